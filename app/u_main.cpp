@@ -1,0 +1,217 @@
+#include "app/u_main.h"
+
+#include "ui_frmmain.h"
+#include "toolkit/guard.h"
+#include "toolkit/jpeg.h"
+#include "toolkit/messages.h"
+#include "toolkit/platform.h"
+#include "toolkit/window.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QRadioButton>
+
+using namespace Qt::Literals::StringLiterals;
+using planrules::mode;
+
+planrules::codetabletype codetable;
+QString apppath;
+Tfrmmain *frmmain = nullptr;
+
+namespace {
+constexpr int twocount = 250;
+constexpr int threecount = 125;
+} // namespace
+
+Tfrmmain::Tfrmmain(QWidget *parent)
+    : QWidget(parent), ui(std::make_unique<Ui::Tfrmmain>())
+{
+    ui->setupUi(this);
+    guard([this] { showlogo(); });
+    settaborder({ui->optmode, ui->edtzuijingcode1, ui->edtzuijingcode2, ui->btnnewjihua, ui->btngencode,
+                 ui->btnabout, ui->btnhelp, ui->btnclose, ui->page, ui->grdjihua, ui->grdcode, ui->btncopy,
+                 ui->btnjihua, ui->opttype});
+    ui->optmode->button(ui->optmode->itemindex())->setFocus();
+    setdefaultbutton(this, ui->btngencode);
+
+    connecthandler(ui->btnclose, &QPushButton::clicked, this, &Tfrmmain::btncloseClick);
+    connecthandler(ui->btngencode, &QPushButton::clicked, this, &Tfrmmain::btngencodeClick);
+    connecthandler(ui->btnnewjihua, &QPushButton::clicked, this, &Tfrmmain::btnnewjihuaClick);
+    connecthandler(ui->opttype, &Tradiogroup::clicked, this, &Tfrmmain::opttypeClick);
+    connecthandler(ui->optmode, &Tradiogroup::clicked, this, &Tfrmmain::optmodeClick);
+    connecthandler(ui->btncopy, &QPushButton::clicked, this, &Tfrmmain::btncopyClick);
+
+    guard([this] { FormCreate(); });
+}
+
+Tfrmmain::~Tfrmmain() = default;
+
+void Tfrmmain::closeEvent(QCloseEvent *event)
+{
+    // The main window ends the program, whatever other window is still open.
+    event->accept();
+    QCoreApplication::quit();
+}
+
+void Tfrmmain::FormCreate()
+{
+    apppath = executablefolder();
+    codetable = planrules::buildcodetable();
+}
+
+void Tfrmmain::showlogo()
+{
+    QFile file(u":/forms/logo.jpg"_s);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(u"不能打开文件 %1"_s.arg(file.fileName()));
+    ui->imglogo->setPixmap(QPixmap::fromImage(decodejpeg(file.readAll())));
+}
+
+void Tfrmmain::btncloseClick()
+{
+    close();
+}
+
+void Tfrmmain::btngencodeClick()
+{
+    if (ui->grdjihua->cell(0, 0).isEmpty())
+        setuplog();
+    const bool three = ui->opttype->itemindex() == 1;
+    const bool oddeven = ui->optmode->itemindex() == 0;
+    if (!three)
+        oddeven ? genoddeven2() : genbigsmall2();
+    ui->lbljushu->setText(three ? u"共：125注"_s : u"共：250注"_s);
+}
+
+void Tfrmmain::genoddeven2()
+{
+    gentwo(mode::oddeven);
+}
+
+void Tfrmmain::genbigsmall2()
+{
+    gentwo(mode::bigsmall);
+}
+
+void Tfrmmain::gentwo(mode m)
+{
+    const QString draw = ui->edtzuijingcode2->text();
+    if (!planrules::isdraw(draw)) {
+        messages::showmessage(u"请输入三位数字"_s);
+        return;
+    }
+    std::optional<planrules::plan> current;
+    if (ui->grdjihua->rowcount() > 1)
+        current = planrules::readtwoplan(ui->grdjihua->cell(2, ui->grdjihua->rowcount() - 1));
+    const std::optional<planrules::plan> next = planrules::nexttwoplan(current, draw, m);
+    if (!next) {
+        messages::showmessage(u"号码已中出，计划结束"_s);
+        ui->btngencode->setEnabled(false);
+        return;
+    }
+    addperiodrow(planrules::plantext(*next));
+    planrules::selectbet(codetable, *next);
+    fillcodegrid(twocount);
+    ui->edtzuijingcode2->clear();
+    ui->edtzuijingcode2->setFocus();
+}
+
+void Tfrmmain::setuplog()
+{
+    Tstringgrid *log = ui->grdjihua;
+    log->setrowcount(1);
+    log->setcolcount(3);
+    const int width = (log->width() - 50) / 3;
+    for (int col = 0; col < 3; ++col)
+        log->setcolwidth(col, width);
+    log->setcell(0, 0, u"投注期数"_s);
+    log->setcell(1, 0, u"最新开奖"_s);
+    log->setcell(2, 0, u"本期投注"_s);
+}
+
+void Tfrmmain::addperiodrow(const QString &plantext)
+{
+    Tstringgrid *log = ui->grdjihua;
+    const int row = log->rowcount();
+    log->setrowcount(row + 1);
+    log->setcell(0, row, u"第"_s + QString::number(row) + u"期"_s);
+    log->setcell(1, row, ui->edtzuijingcode2->text());
+    log->setcell(2, row, plantext);
+}
+
+void Tfrmmain::fillcodegrid(int count)
+{
+    // One shared text per digit, so listing a bet allocates no digit strings.
+    static const std::array<QString, 10> digits = [] {
+        std::array<QString, 10> texts;
+        for (int d = 0; d < 10; ++d)
+            texts[d] = QString(QChar(u'0' + d));
+        return texts;
+    }();
+    Tstringgrid *grid = ui->grdcode;
+    grid->setrowcount(count + 1);
+    grid->setcolcount(4);
+    grid->setcell(0, 0, u"记录期号"_s);
+    grid->setcell(1, 0, u"号码1"_s);
+    grid->setcell(2, 0, u"号码2"_s);
+    grid->setcell(3, 0, u"号码3"_s);
+    int n = 0;
+    for (const planrules::coderow &row : codetable) {
+        if (row[planrules::flagcolumn] != 0 || n == count)
+            continue;
+        ++n;
+        grid->setcell(0, n, planrules::numberlabel(n));
+        for (int col = 0; col < 3; ++col)
+            grid->setcell(col + 1, n, digits[row[col]]);
+    }
+}
+
+void Tfrmmain::btnnewjihuaClick()
+{
+    setuplog();
+    ui->grdcode->setrowcount(1);
+    ui->lbljushu->clear();
+    ui->btngencode->setEnabled(true);
+    ui->edtzuijingcode1->setText(ui->edtzuijingcode2->text());
+    ui->edtzuijingcode2->clear();
+}
+
+void Tfrmmain::opttypeClick()
+{
+    const bool three = ui->opttype->itemindex() == 1;
+    ui->Label2->setEnabled(three);
+    ui->edtzuijingcode1->setEnabled(three);
+    ui->Label3->setEnabled(true);
+    ui->edtzuijingcode2->setEnabled(true);
+    ui->edtzuijingcode1->clear();
+    ui->edtzuijingcode2->clear();
+    ui->btngencode->setText(three ? u"生成三码"_s : u"生成二码"_s);
+    setuplog();
+    ui->grdcode->setrowcount(1);
+    ui->lbljushu->clear();
+    ui->edtcopy->clear();
+}
+
+void Tfrmmain::optmodeClick()
+{
+    // The mode is read at the next generate press.
+}
+
+void Tfrmmain::btncopyClick()
+{
+    const Tstringgrid *grid = ui->grdcode;
+    QStringList numbers;
+    for (int row = 1; row < grid->rowcount(); ++row) {
+        const QString number = grid->cell(1, row) + grid->cell(2, row) + grid->cell(3, row);
+        // The grid before the first bet has blank rows; they are no numbers.
+        if (!number.isEmpty())
+            numbers.append(number);
+    }
+    const QString text = planrules::copytext(numbers);
+    ui->edtcopy->setText(text);
+    ui->edtcopy->selectAll();
+    if (!text.isEmpty())
+        QGuiApplication::clipboard()->setText(text);
+}
