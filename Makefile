@@ -3,9 +3,10 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
+WINDOWS_BUILD ?= build-windows
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build run test sanitize fuzz bench package clean
+.PHONY: all deps build run test sanitize fuzz bench package windows-toolchain windows windows-test windows-smoke clean
 
 all: build
 
@@ -61,5 +62,32 @@ package: build
 	cmake --build $(BUILD) --target package
 	lintian --fail-on error,warning $(BUILD)/qorvel3d_*.deb
 
+# Windows (x86_64), cross-built here: the libraries from Debian's source packages
+# (built once into a cache), then the programs and the tests, and the portable
+# folder zipped as $(WINDOWS_BUILD)/Qorvel3D-VERSION-win64.zip.
+windows-toolchain:
+	@./scripts/windows-toolchain
+
+# The enciphered texts are written by the build machine's own qorvel3d-auxtext.
+windows: build windows-toolchain
+	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/windows/mingw-w64-x86_64.cmake \
+		-DCMAKE_PREFIX_PATH="$$(./scripts/windows-toolchain --prefix)" \
+		-DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+		-DQORVEL3D_HOST_AUXTEXT=$(CURDIR)/$(BUILD)/bin/qorvel3d-auxtext
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	cmake --build $(WINDOWS_BUILD) --target portable
+
+# The tests under Wine, offscreen, in a Wine prefix of the build's own.
+windows-test: windows
+	./windows/wine-prefix $(WINDOWS_BUILD)/wine
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The portable programs under Wine with the Windows platform: the main window,
+# the replay's JSON and the enciphered texts, against the Linux build's.
+windows-smoke: windows
+	./windows/wine-prefix $(WINDOWS_BUILD)/wine
+	./windows/smoke $(BUILD) $(WINDOWS_BUILD)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)

@@ -16,10 +16,6 @@
 #include <cstdio>
 #include <new>
 
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -285,19 +281,6 @@ qint64 countbyte(QByteArrayView bytes, uchar c)
     for (; p < end; ++p)
         n += *p == c;
     return n;
-}
-
-bool isascii(const uchar *p, const uchar *end)
-{
-    quint64 high = 0;
-    for (; end - p >= 8; p += 8) {
-        quint64 word;
-        memcpy(&word, p, 8);
-        high |= word;
-    }
-    for (; p < end; ++p)
-        high |= *p;
-    return (high & 0x8080808080808080ULL) == 0;
 }
 
 // Counts well-formed multi-byte sequences and bytes that are not UTF-8.
@@ -1015,7 +998,7 @@ parsed parse(const QByteArray &bytes, const readoptions &how, const progressfn &
             view = view.sliced(3);
         const auto *begin = reinterpret_cast<const uchar *>(view.data());
         const auto *end = begin + view.size();
-        if (isascii(begin, end))
+        if (gbk::allascii(view))
             return parseutf8(view, false, how, progress);
         qint64 good = 0, broken = 0;
         utf8counts(begin, end, good, broken);
@@ -1065,56 +1048,10 @@ QStringList describebad(const parsed &p)
     return lines;
 }
 
-namespace {
-
-[[noreturn]] void notafile()
-{
-    throw AppError(u"不是普通文件"_s);
-}
-
-QByteArray readall(QFile &file)
-{
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw AppError(u"I/O 错误 "_s + file.errorString());
-    return bytes;
-}
-
-} // namespace
-
 QByteArray readsource(const QString &path)
 {
     try {
-        if (path == u"-") {
-#ifdef Q_OS_UNIX
-            // A terminal, a pipe or a redirected file; never a device read for ever.
-            struct stat info;
-            if (::fstat(STDIN_FILENO, &info) == 0 && !S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode)
-                && !S_ISSOCK(info.st_mode) && !::isatty(STDIN_FILENO))
-                notafile();
-#endif
-            QFile in;
-            if (!in.open(stdin, QIODevice::ReadOnly))
-                throw AppError(u"无法读标准输入"_s);
-            return readall(in);
-        }
-        const QFileInfo info(path);
-        if (!info.exists() || info.isFile())
-            return readwholefile(path);
-        if (info.isDir())
-            notafile();
-#ifdef Q_OS_UNIX
-        // Neither a file nor a folder: a FIFO is read, a device is not.
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return readwholefile(path); // raises the file error
-        struct stat opened;
-        if (::fstat(file.handle(), &opened) != 0 || !S_ISFIFO(opened.st_mode))
-            notafile();
-        return readall(file);
-#else
-        notafile();
-#endif
+        return readinput(path);
     } catch (const std::bad_alloc &) {
         outofmemory();
     }

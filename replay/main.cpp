@@ -6,6 +6,7 @@
 #include "toolkit/outofmemory.h"
 #include "toolkit/platform.h"
 #include "toolkit/programfiles.h"
+#include "toolkit/textfile.h"
 #include "toolkit/window.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@ int run(int argc, char *argv[])
     // Options mean the command line; a file name alone opens the window with it.
     const bool windowed = argc == 1 || (argc == 2 && argv[1][0] != '-');
     if (!windowed) {
+        binarystandardstreams();
         QCoreApplication app(argc, argv);
         return replay::commandline(QCoreApplication::arguments().mid(1), stdout, stderr);
     }

@@ -2,6 +2,7 @@
 // statuses, what it prints and where, and the files it writes.
 #include "tests/checks.h"
 
+#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -110,7 +111,10 @@ void TestCommandLine::exitstatuses_data()
     QTest::newRow("csv and json into one file") << (fast + QStringList{u"--csv=out"_s, u"--json"_s, u"out"_s}) << 2
                                                 << u"--csv 和 --json 不能是同一个文件"_s;
     QTest::newRow("a missing file") << QStringList{u"--text"_s, u"/没有/文件.txt"_s} << 1 << u"无效的文件名"_s;
-    QTest::newRow("not a file") << QStringList{u"--text"_s, u"/dev/zero"_s} << 1 << u"不是普通文件"_s;
+    QTest::newRow("a folder") << QStringList{u"--text"_s, QDir::tempPath()} << 1 << u"不是普通文件"_s;
+#ifdef Q_OS_UNIX
+    QTest::newRow("a device") << QStringList{u"--text"_s, u"/dev/zero"_s} << 1 << u"不是普通文件"_s;
+#endif
     QTest::newRow("an unwritable csv") << (fast + QStringList{u"--csv"_s, u"/没有/表.csv"_s}) << 1
                                        << u"无效的文件名"_s;
 }
@@ -176,6 +180,9 @@ void TestCommandLine::writescsvandjson()
 
 void TestCommandLine::afullstandardoutputfails()
 {
+#ifndef Q_OS_LINUX
+    QSKIP("a full disk is the device /dev/full, which only Linux has");
+#endif
     const printed cli = runprogram({u"--text"_s, sample, u"--simulations"_s, u"0"_s}, {}, u"/dev/full"_s);
     QCOMPARE(cli.status, 1);
     QVERIFY2(cli.err.contains(u"标准输出"_s), qPrintable(cli.err));

@@ -70,6 +70,7 @@ private slots:
     void fixedcolumnslineupafterdraws();
     void pastedlinebreaksareremoved();
     void helpandweblinksasktheshell();
+    void helpopenstheguidebesidetheprogram_data();
     void helpopenstheguidebesidetheprogram();
 
     void everycontrolhasaname_data();
@@ -245,6 +246,8 @@ void TestMainWindow::codetableisbuilt()
     QCOMPARE(codetable.size(), size_t(1000));
     QCOMPARE(QList<int>(codetable[123].begin(), codetable[123].end()), (QList<int>{1, 2, 3, 0, 0}));
     QCOMPARE(QList<int>(codetable[7].begin(), codetable[7].end()), (QList<int>{0, 0, 7, 0, 0}));
+    // The executable's folder in the system's own form: C:\Tools\ on Windows, separator included.
+    QCOMPARE(apppath, QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + u'/'));
     QVERIFY(apppath.endsWith(QDir::separator()));
 }
 
@@ -706,29 +709,40 @@ void TestMainWindow::helpandweblinksasktheshell()
     QCOMPARE(takemessagetexts(), QStringList());
 }
 
+void TestMainWindow::helpopenstheguidebesidetheprogram_data()
+{
+    QTest::addColumn<QStringList>("beside"); // files made beside the program
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("the guide") << QStringList{u"软件演示.html"_s} << u"软件演示.html"_s;
+#ifdef Q_OS_WIN
+    QTest::newRow("the demonstration program first")
+        << QStringList{u"软件演示.exe"_s, u"软件演示.html"_s} << u"软件演示.exe"_s;
+#endif
+}
+
 void TestMainWindow::helpopenstheguidebesidetheprogram()
 {
-#ifdef Q_OS_WIN
-    control<QPushButton>("btnhelp")->click();
-    const QList<shell::request> requests = shell::seam().takerequests();
-    QCOMPARE(requests.size(), 1);
-    QCOMPARE(requests[0].target, besideprogram(apppath, u"软件演示.exe"_s));
-#else
-    const QString guide = besideprogram(apppath, u"软件演示.html"_s);
-    if (QFileInfo::exists(guide))
-        QSKIP("a guide lies beside the test already");
-    {
-        QFile made(guide);
-        QVERIFY(made.open(QIODevice::WriteOnly));
+    QFETCH(QStringList, beside);
+    QFETCH(QString, opened);
+    QStringList made;
+    const auto removemade = qScopeGuard([&] {
+        for (const QString &file : made)
+            QFile::remove(file);
+    });
+    for (const QString &name : beside) {
+        const QString file = besideprogram(apppath, name);
+        if (QFileInfo::exists(file))
+            QSKIP("the program's folder holds such a file already");
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        made.append(file);
     }
-    const auto removeguide = qScopeGuard([&] { QFile::remove(guide); });
     control<QPushButton>("btnhelp")->click();
     const QList<shell::request> requests = shell::seam().takerequests();
     QCOMPARE(requests.size(), 1);
-    QCOMPARE(requests[0].target, guide);
+    QCOMPARE(requests[0].target, besideprogram(apppath, opened));
     QVERIFY(requests[0].target.startsWith(apppath));
     QCOMPARE(requests[0].show, Tshowmode::maximized);
-#endif
     QCOMPARE(takemessagetexts(), QStringList());
 }
 

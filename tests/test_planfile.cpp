@@ -57,6 +57,7 @@ private slots:
     void writeslineswithcrlf();
     void ashortwriteisafulldisk();
     void savereplacesthefile();
+    void savereplacesafileopenforreading();
     void defaulttablefolder_data();
     void defaulttablefolder();
     void savewritesdevicesinplace_data();
@@ -129,6 +130,30 @@ void TestPlanFile::savereplacesthefile()
     // A save that fails leaves the file as it was.
     QCOMPARE(failuremessage([&] { planfile::planfilelines({u"😀"_s}, {}); }), u"文本含有GBK无法表示的字符"_s);
     QCOMPARE(filebytes(path), QByteArray("1\r\n2\r\n"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{u"固定投资计划表.txt"_s});
+}
+
+void TestPlanFile::savereplacesafileopenforreading()
+{
+    // As when another program holds the table open. Unix replaces it under the
+    // reader; Windows refuses while the reader does not share deleting. Either
+    // way the reader reads the whole old file, the file is all old or all new,
+    // and the save says which.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"固定投资计划表.txt"_s);
+    savelines(path, {"old"});
+    QFile reader(path);
+    QVERIFY(reader.open(QIODevice::ReadOnly));
+    const QString message = failuremessage([&] { savelines(path, {"new"}); });
+    QCOMPARE(reader.readAll(), QByteArray("old\r\n"));
+    reader.close();
+#ifdef Q_OS_WIN
+    QCOMPARE(message, u"文件存取错误"_s);
+    QCOMPARE(filebytes(path), QByteArray("old\r\n"));
+#else
+    QCOMPARE(message, QString());
+    QCOMPARE(filebytes(path), QByteArray("new\r\n"));
+#endif
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{u"固定投资计划表.txt"_s});
 }
 
@@ -236,6 +261,9 @@ void TestPlanFile::savethroughalinkkeepsthelink_data()
 
 void TestPlanFile::savethroughalinkkeepsthelink()
 {
+#ifdef Q_OS_WIN
+    QSKIP("a link made here is a Windows shortcut, a file of its own that the file system does not follow");
+#endif
     QFETCH(bool, targetexists);
     QTemporaryDir folder;
     QDir(folder.path()).mkdir(u"表"_s);

@@ -12,10 +12,12 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QHeaderView>
@@ -67,6 +69,7 @@ private slots:
     void cancellingtheprintdialogprintsnothing();
     void printsthedefaultplantopdf();
     void aprinterfailureisreported();
+    void noprinterisreported();
 
 private:
     template <typename T>
@@ -387,7 +390,9 @@ void TestPlanner::savesandloadsthedefaultplan()
     control<QPushButton>("btnala")->click();
     QCOMPARE(takemessagetexts(), QStringList{u"平均每期净利润为:645"_s});
     const QStringList table = gridtexts();
-    const QString path = planpath(u"计划.txt"_s);
+    // Through folders with Chinese names, which a Windows ANSI path could not hold.
+    const QString path = planpath(u"附属/二〇二六年/计划.txt"_s);
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
     filedialogs::seam().queueanswer(path);
     control<QPushButton>("btnsave")->click();
     QCOMPARE(takemessagetexts(), QStringList{u"成功保存！"_s});
@@ -418,12 +423,12 @@ void TestPlanner::dialogsaresetup_data()
 {
     QTest::addColumn<QString>("aux");    // where a 附属 folder is made, under the prefix; empty: none
     QTest::addColumn<bool>("readonly");
-    QTest::addColumn<QString>("folder"); // where the dialogs open: under the prefix, or in the user's home
+    QTest::addColumn<QString>("folder"); // where the dialogs open: under the prefix, or "documents/Qorvel3D"
     QTest::newRow("beside the program") << u"bin/附属"_s << false << u"bin/附属"_s;
     // Never into an installation, even where it can be written, as by root.
-    QTest::newRow("installed under share") << u"share/qorvel3d/附属"_s << false << u"~/Documents/Qorvel3D"_s;
-    QTest::newRow("no 附属") << QString() << false << u"~/Documents/Qorvel3D"_s;
-    QTest::newRow("a read-only 附属") << u"share/qorvel3d/附属"_s << true << u"~/Documents/Qorvel3D"_s;
+    QTest::newRow("installed under share") << u"share/qorvel3d/附属"_s << false << u"documents/Qorvel3D"_s;
+    QTest::newRow("no 附属") << QString() << false << u"documents/Qorvel3D"_s;
+    QTest::newRow("a read-only 附属") << u"share/qorvel3d/附属"_s << true << u"documents/Qorvel3D"_s;
 }
 
 void TestPlanner::dialogsaresetup()
@@ -433,7 +438,11 @@ void TestPlanner::dialogsaresetup()
     QFETCH(QString, folder);
     if (readonly && runsasroot())
         QSKIP("root may write into any folder; the installed program's test runs this as another user");
-    const QDir home(qEnvironmentVariable("HOME"));
+    // The user's documents: in the test's own home on Linux, the shell's folder on Windows.
+    const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    if (documents.exists(u"Qorvel3D"_s))
+        QSKIP("the user's own Qorvel3D folder is there, and the test writes into none of the user's");
+    const auto removeours = qScopeGuard([&] { QDir(documents.filePath(u"Qorvel3D"_s)).removeRecursively(); });
     const QDir prefix(m_programfolder->path());
     QVERIFY(prefix.mkpath(u"bin"_s));
     if (!aux.isEmpty())
@@ -457,7 +466,8 @@ void TestPlanner::dialogsaresetup()
     QCOMPARE(asked[1].save, true);
     QCOMPARE(asked[1].existingonly, false);
     QCOMPARE(asked[1].confirmoverwrite, false); // the table is replaced without a question
-    const QString expected = folder.startsWith(u'~') ? home.filePath(folder.mid(2)) : prefix.filePath(folder);
+    const QString expected =
+        folder.startsWith(u"documents/") ? documents.filePath(folder.mid(10)) : prefix.filePath(folder);
     for (const filedialogs::shown &dialog : asked) {
         QCOMPARE(dialog.filters, QStringList{u"文本文件(*.txt)"_s});
         QCOMPARE(dialog.defaultsuffix, u"txt"_s);
@@ -467,7 +477,6 @@ void TestPlanner::dialogsaresetup()
     }
     // The user's folder is made on first use; the table lands where the dialog opened.
     QVERIFY(QFile::exists(QDir(expected).filePath(u"固定投资计划表.txt"_s)));
-    QDir(home.filePath(u"Documents"_s)).removeRecursively();
 }
 
 void TestPlanner::cancellingchangesnothing()
@@ -720,6 +729,27 @@ void TestPlanner::aprinterfailureisreported()
     QCOMPARE(shown[0].text, u"请安装打印机！"_s);
     QCOMPARE(shown[0].caption, u"错误"_s);
     QCOMPARE(shown[0].icon, QMessageBox::Critical);
+}
+
+void TestPlanner::noprinterisreported()
+{
+#ifndef Q_OS_WIN
+    QSKIP("only Windows' print dialog needs a printer; elsewhere it offers a file");
+#else
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        QSKIP("this system has a printer, and its real print dialog would wait for an answer");
+    control<QPushButton>("btnala")->click();
+    takemessagetexts();
+    // The real print dialog, and the boxes recorded.
+    RELEASESEAMS(m_seams);
+    const Tseamscope boxes{messages::seam()};
+    control<QPushButton>("btnprint")->click();
+    const QList<messages::shown> shown = takeshown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, u"请安装打印机！"_s);
+    QCOMPARE(shown[0].caption, u"错误"_s);
+    QCOMPARE(shown[0].icon, QMessageBox::Critical);
+#endif
 }
 
 QTEST_MAIN(TestPlanner)

@@ -578,13 +578,16 @@ void TestToolkit::helpopenstheguide_data()
 {
     QTest::addColumn<QStringList>("present"); // made under a prefix with bin/ and share/
     QTest::addColumn<QString>("opened");      // empty: nothing
-#ifdef Q_OS_WIN
-    QTest::newRow("the demonstration program, there or not") << QStringList() << u"bin/软件演示.exe"_s;
-#else
     QTest::newRow("portable") << QStringList{u"bin/软件演示.html"_s} << u"bin/软件演示.html"_s;
     QTest::newRow("installed") << QStringList{u"share/qorvel3d/软件演示.html"_s} << u"share/qorvel3d/软件演示.html"_s;
     QTest::newRow("missing") << QStringList() << QString();
     QTest::newRow("a folder of that name") << QStringList{u"bin/软件演示.html/"_s} << QString();
+#ifdef Q_OS_WIN
+    QTest::newRow("the demonstration program first")
+        << QStringList{u"bin/软件演示.exe"_s, u"bin/软件演示.html"_s} << u"bin/软件演示.exe"_s;
+    QTest::newRow("a folder named as the program")
+        << QStringList{u"bin/软件演示.exe/"_s, u"bin/软件演示.html"_s} << u"bin/软件演示.html"_s;
+#else
     QTest::newRow("not the Windows program") << QStringList{u"bin/软件演示.exe"_s} << QString();
 #endif
 }

@@ -3,6 +3,7 @@
 #include "toolkit/apperror.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #ifdef Q_OS_WIN
@@ -27,35 +28,45 @@ namespace {
     throw AppError(u"文本含有GBK无法表示的字符"_s);
 }
 
-// GBK keeps ASCII as it is: most of what the program codes needs no codec at all.
-bool isascii(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-}
-
-bool isascii(QByteArrayView bytes)
-{
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 QByteArray encodeother(QStringView text);
 QString decodeother(QByteArrayView bytes);
 
 } // namespace
 
+bool allascii(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+bool allascii(QByteArrayView bytes)
+{
+    // Eight bytes at a time: a history file of millions of lines is checked whole.
+    const char *p = bytes.data();
+    const char *const end = p + bytes.size();
+    quint64 high = 0;
+    for (; end - p >= 8; p += 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        high |= word;
+    }
+    for (; p < end; ++p)
+        high |= static_cast<unsigned char>(*p);
+    return (high & 0x8080808080808080ULL) == 0;
+}
+
 QByteArray encode(const QString &text)
 {
-    return isascii(QStringView(text)) ? text.toLatin1() : encodeother(text);
+    return allascii(QStringView(text)) ? text.toLatin1() : encodeother(text);
 }
 
 QString decode(const QByteArray &bytes)
 {
-    return isascii(QByteArrayView(bytes)) ? QString::fromLatin1(bytes) : decodeother(bytes);
+    return allascii(QByteArrayView(bytes)) ? QString::fromLatin1(bytes) : decodeother(bytes);
 }
 
 void appendencoded(QByteArray &out, QStringView text)
 {
-    if (!isascii(text)) {
+    if (!allascii(text)) {
         out += encodeother(text);
         return;
     }
@@ -68,7 +79,7 @@ void appendencoded(QByteArray &out, QStringView text)
 
 void appenddecoded(QString &out, QByteArrayView bytes)
 {
-    if (isascii(bytes))
+    if (allascii(bytes))
         out.append(QLatin1StringView(bytes));
     else
         out.append(decodeother(bytes));

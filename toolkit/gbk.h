@@ -9,6 +9,10 @@
 
 namespace gbk {
 
+// GBK keeps ASCII as it is: text that is all ASCII needs no codec at all.
+bool allascii(QStringView text);
+bool allascii(QByteArrayView bytes);
+
 // Fails with the program's error when the platform has no GBK or when the text
 // holds a character that GBK cannot hold; never writes "?" silently.
 QByteArray encode(const QString &text);

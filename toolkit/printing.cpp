@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -112,5 +113,10 @@ bool askprinter(QWidget *parent, QPrinter &printer)
         printer.setOutputFileName(path);
         return true;
     }
+#ifdef Q_OS_WIN
+    // Windows' print dialog does not open without a printer: the job fails there.
+    if (QPrinterInfo::availablePrinters().isEmpty())
+        throw AppError(u"没有安装打印机"_s);
+#endif
     return dialog.exec() == QDialog::Accepted;
 }

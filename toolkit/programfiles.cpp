@@ -30,9 +30,10 @@ QString datafile(const QString &programfolder, const QString &relative)
 QString helptarget(const QString &programfolder)
 {
 #ifdef Q_OS_WIN
-    return besideprogram(programfolder, u"软件演示.exe"_s);
-#else
+    const QString demonstration = besideprogram(programfolder, u"软件演示.exe"_s);
+    if (QFileInfo(demonstration).isFile())
+        return demonstration;
+#endif
     const QString guide = datafile(programfolder, u"软件演示.html"_s);
     return QFileInfo(guide).isFile() ? guide : QString();
-#endif
 }

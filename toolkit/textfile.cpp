@@ -12,6 +12,12 @@
 
 #ifdef Q_OS_WIN
 #include <windows.h>
+#include <fcntl.h>
+#include <io.h>
+#endif
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using namespace Qt::Literals::StringLiterals;
@@ -38,6 +44,85 @@ int lastsystemerror()
 }
 
 } // namespace
+
+namespace {
+
+[[noreturn]] void notafile()
+{
+    throw AppError(u"不是普通文件"_s);
+}
+
+QByteArray readall(QFile &file)
+{
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw AppError(u"I/O 错误 "_s + file.errorString());
+    return bytes;
+}
+
+// Through the descriptor: Windows reports the end of a pipe read through a FILE *
+// as an error.
+QByteArray readstandardinput()
+{
+#ifdef Q_OS_UNIX
+    struct stat info;
+    if (::fstat(STDIN_FILENO, &info) == 0 && !S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode)
+        && !S_ISSOCK(info.st_mode) && !::isatty(STDIN_FILENO))
+        notafile();
+#endif
+    QFile in;
+    if (!in.open(0, QIODevice::ReadOnly))
+        throw AppError(u"无法读标准输入"_s);
+    return readall(in);
+}
+
+} // namespace
+
+QByteArray readinput(const QString &path)
+{
+    if (path == u"-")
+        return readstandardinput();
+    const QFileInfo info(path);
+    if (!info.exists() || info.isFile())
+        return readwholefile(path);
+    if (info.isDir())
+        notafile();
+#ifdef Q_OS_UNIX
+    // Neither a file nor a folder: a FIFO is read, a device is not.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return readwholefile(path); // raises the file error
+    struct stat opened;
+    if (::fstat(file.handle(), &opened) != 0 || !S_ISFIFO(opened.st_mode))
+        notafile();
+    return readall(file);
+#else
+    notafile();
+#endif
+}
+
+#ifdef Q_OS_WIN
+namespace {
+UINT consolecodepage = 0;
+void restoreconsolecodepage()
+{
+    SetConsoleOutputCP(consolecodepage);
+}
+} // namespace
+#endif
+
+void binarystandardstreams()
+{
+#ifdef Q_OS_WIN
+    // Text mode would turn \n into CR LF on output and eat CR LF and Ctrl-Z on input.
+    for (FILE *stream : {stdin, stdout, stderr})
+        _setmode(_fileno(stream), _O_BINARY);
+    // The console's own code page is left as the user had it once the program ends.
+    consolecodepage = GetConsoleOutputCP();
+    if (consolecodepage != 0 && consolecodepage != CP_UTF8 && SetConsoleOutputCP(CP_UTF8))
+        std::atexit(restoreconsolecodepage);
+#endif
+}
 
 void printutf8(FILE *stream, const QString &text)
 {

@@ -43,6 +43,14 @@ void savelines(const QString &path, const QList<QByteArray> &lines);
 // The same for bytes as they stand.
 void savebytes(const QString &path, const QByteArray &bytes);
 
+// The whole of a file, a FIFO, or with "-" standard input (a terminal, a pipe or a
+// redirected file); a folder or a device, which would be read for ever, is
+// refused with "不是普通文件". Fails with the file error.
+QByteArray readinput(const QString &path);
+// Puts the standard streams in binary mode, so that the command-line tools pass
+// bytes as they are on every system; a Windows console is told to show UTF-8.
+void binarystandardstreams();
+
 // Prints text as UTF-8 to a C stream, as the command-line tools do.
 void printutf8(FILE *stream, const QString &text);
 

@@ -7,6 +7,7 @@
 #include "toolkit/outofmemory.h"
 #include "toolkit/textfile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
 
@@ -36,17 +37,13 @@ const char usage[] =
 
 Ttextreader openinput(const QString &path)
 {
-    if (!path.isEmpty()) {
-        try {
-            return Ttextreader::fromfile(path);
-        } catch (const AppError &error) {
-            rethrowfor(path, error);
-        }
+    try {
+        return Ttextreader(readinput(path.isEmpty() ? u"-"_s : path));
+    } catch (const AppError &error) {
+        if (path.isEmpty())
+            throw;
+        rethrowfor(path, error);
     }
-    QFile in;
-    if (!in.open(stdin, QIODevice::ReadOnly))
-        throw AppError(u"无法读标准输入"_s);
-    return Ttextreader(in.readAll());
 }
 
 void writeoutput(const QString &path, const QList<QByteArray> &lines)
@@ -70,24 +67,29 @@ namespace {
 
 int run(int argc, char *argv[])
 {
+    binarystandardstreams();
+    // The arguments as the system has them: Windows hands argv over in the ANSI
+    // code page, where a Chinese file name may not fit.
+    const QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
     QByteArray key = auxfilekey;
     bool decipher = false;
     QStringList files;
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString &arg = args[i];
+        if (arg == u"--help" || arg == u"-h") {
             printutf8(stdout, QString::fromUtf8(usage));
             return 0;
         }
-        if (arg == "--decipher") {
+        if (arg == u"--decipher") {
             decipher = true;
-        } else if (arg == "--key" && i + 1 < argc) {
-            key = argv[++i];
-        } else if (arg.startsWith('-') && arg != "-") {
-            printutf8(stderr, u"未知的参数：%1\n\n"_s.arg(QString::fromLocal8Bit(arg)) + QString::fromUtf8(usage));
+        } else if (arg == u"--key" && i + 1 < args.size()) {
+            key = args[++i].toLocal8Bit();
+        } else if (arg.startsWith(u'-') && arg != u"-") {
+            printutf8(stderr, u"未知的参数：%1\n\n"_s.arg(arg) + QString::fromUtf8(usage));
             return 2;
         } else {
-            files.append(arg == "-" ? QString() : QString::fromLocal8Bit(arg));
+            files.append(arg == u"-" ? QString() : arg);
         }
     }
     if (files.size() > 2) {
