@@ -78,10 +78,12 @@ windows: build windows-toolchain
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	cmake --build $(WINDOWS_BUILD) --target portable
 
-# The tests under Wine, offscreen, in a Wine prefix of the build's own.
+# The tests under Wine, offscreen, in a Wine prefix of the build's own; then what
+# was skipped there, with the reasons.
 windows-test: windows
 	./windows/wine-prefix $(WINDOWS_BUILD)/wine
-	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(WINDOWS_BUILD) && { ctest --output-on-failure -j $(JOBS); status=$$?; \
+		echo "skipped under Wine:"; grep -h "^SKIP\|^skipped:" Testing/Temporary/LastTest.log; exit $$status; }
 
 # The portable programs under Wine with the Windows platform: the main window,
 # the replay's JSON and the enciphered texts, against the Linux build's.

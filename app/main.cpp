@@ -16,6 +16,8 @@
 #include <QThread>
 
 #ifdef QORVEL3D_STARTUP_PROBE
+#include "toolkit/textfile.h"
+
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -86,6 +88,7 @@ int run(int argc, char *argv[])
 {
 #ifdef QORVEL3D_STARTUP_PROBE
     sincestart.start();
+    binarystandardstreams(); // its lines end in LF on every system
 #endif
     QApplication app(argc, argv);
     // The main window's close ends the program, also while the planner is open.

@@ -25,6 +25,7 @@ int run(int argc, char *argv[])
         QCoreApplication app(argc, argv);
         return replay::commandline(QCoreApplication::arguments().mid(1), stdout, stderr);
     }
+    closeownconsole();
     QApplication app(argc, argv);
     installfontsubstitutes();
     loadchinesetranslation(app);

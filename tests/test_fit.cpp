@@ -1,5 +1,6 @@
 // Every label of every window shows its whole text with the fonts the package
-// brings (tests/fonts/fonts.conf lets fontconfig see those alone), and so does
+// brings (tests/fonts/fonts.conf lets fontconfig see those alone; on Windows the
+// offscreen platform reads them from their folder, QT_QPA_FONTDIR), and so does
 // every title of the grids.
 #include "app/u_about.h"
 #include "app/u_flash.h"

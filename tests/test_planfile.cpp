@@ -188,7 +188,7 @@ void TestPlanFile::defaulttablefolder()
             QFile::setPermissions(root.filePath(folder), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     }
     if (readonly && QFileInfo(root.filePath(folders[0])).isWritable())
-        QSKIP("running with rights that write through read-only permissions (root)");
+        QSKIP("read-only permissions do not stop writing here (root, or a Windows folder)");
     const QString found = planfile::defaulttablefolder(root.filePath(u"bin"_s) + u'/', root.filePath(u"home/Documents"_s));
     QCOMPARE(found, QDir::toNativeSeparators(root.filePath(expected)));
     QVERIFY2(!QFileInfo::exists(root.filePath(u"home"_s)), "deciding makes no folder");
@@ -326,7 +326,7 @@ void TestPlanFile::filefailures()
             savelines(readonly, {"kept"});
         QFile::setPermissions(readonly, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         if (QFileInfo(readonly).isWritable())
-            QSKIP("running with rights that write through read-only permissions (root)");
+            QSKIP("read-only permissions do not stop writing here (root, or a Windows folder)");
     }
     const QString path = folder.filePath(relative);
     if (saving)

@@ -88,6 +88,7 @@ private:
     std::optional<Tquietseams> m_seams;
     QTemporaryDir m_home;
     QByteArray m_oldhome;
+    bool m_usersfolderexisted = false;
     std::unique_ptr<QTemporaryDir> m_programfolder;
     std::unique_ptr<Tfrmgudingjihua> m_window;
 };
@@ -98,10 +99,17 @@ void TestPlanner::initTestCase()
     QVERIFY(m_home.isValid());
     m_oldhome = qgetenv("HOME");
     qputenv("HOME", QFile::encodeName(m_home.path()));
+    // Windows keeps Documents where the shell says: a folder found there belongs to the user.
+    m_usersfolderexisted =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).exists(u"Qorvel3D"_s);
 }
 
 void TestPlanner::cleanupTestCase()
 {
+    // The windows made the folder on their first dialog; it was not the user's.
+    if (!m_usersfolderexisted)
+        QDir(QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(u"Qorvel3D"_s))
+            .removeRecursively();
     qputenv("HOME", m_oldhome);
 }
 
@@ -439,9 +447,9 @@ void TestPlanner::dialogsaresetup()
     if (readonly && runsasroot())
         QSKIP("root may write into any folder; the installed program's test runs this as another user");
     // The user's documents: in the test's own home on Linux, the shell's folder on Windows.
-    const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    if (documents.exists(u"Qorvel3D"_s))
+    if (m_usersfolderexisted)
         QSKIP("the user's own Qorvel3D folder is there, and the test writes into none of the user's");
+    const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     const auto removeours = qScopeGuard([&] { QDir(documents.filePath(u"Qorvel3D"_s)).removeRecursively(); });
     const QDir prefix(m_programfolder->path());
     QVERIFY(prefix.mkpath(u"bin"_s));
@@ -688,7 +696,7 @@ void TestPlanner::printsthedefaultplantopdf()
 {
     const QString pdftotext = QStandardPaths::findExecutable(u"pdftotext"_s);
     if (pdftotext.isEmpty())
-        QSKIP("pdftotext (poppler-utils) is not installed");
+        QSKIP("pdftotext (poppler-utils) is not installed, or is no program of this system");
     control<QPushButton>("btnala")->click();
     takemessagetexts();
     const QString pdf = planpath(u"表.pdf"_s);

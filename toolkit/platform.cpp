@@ -9,6 +9,10 @@
 
 #include <algorithm>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 using namespace Qt::Literals::StringLiterals;
 
 void installfontsubstitutes()
@@ -59,6 +63,15 @@ void condenselabelstofit(QWidget *window)
             label->setFont(font);
         }
     }
+}
+
+void closeownconsole()
+{
+#ifdef Q_OS_WIN
+    DWORD processes[2];
+    if (GetConsoleProcessList(processes, 2) == 1)
+        FreeConsole();
+#endif
 }
 
 void loadchinesetranslation(QApplication &app)

@@ -17,5 +17,9 @@ int stretchtofit(const QFont &font, const QString &text, int width);
 // Condenses the face of every one-line label of `window` whose text would be cut
 // at its edge; the label's place and size stay as designed.
 void condenselabelstofit(QWidget *window);
+// A window started from a program that is also a command-line tool: on Windows,
+// the console that the system made for it alone (started from the desktop, not
+// from a console) is closed, so that no empty black window stands beside it.
+void closeownconsole();
 // Qt's own Chinese texts for the standard buttons of dialogs.
 void loadchinesetranslation(QApplication &app);

@@ -7,6 +7,13 @@ add_custom_target(portable
     DEPENDS qorvel3d qorvel3d-replay qorvel3d-auxtext productdata
     VERBATIM)
 
+# Qt's Chinese translation (it is the same file on every system) where the
+# programs and the tests look for it: translations/ beside them.
+foreach(folder bin tests)
+    configure_file(/usr/share/qt6/translations/qtbase_zh_CN.qm ${CMAKE_BINARY_DIR}/${folder}/translations/qtbase_zh_CN.qm
+                   COPYONLY)
+endforeach()
+
 if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
     # A prefix of the build's own (windows/wine-prefix makes it), and the DLLs'
     # folders on Wine's path, in Windows' form on Wine's drive Z:.
