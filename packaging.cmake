@@ -28,5 +28,8 @@ past draws, beside the odds under random draws. Its interface is Chinese.")
 # the X11 platform plugin, Qt's Chinese translation and a Chinese font.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, fonts-wqy-zenhei")
+# 帮助 and the home page are opened through xdg-open; without it the program
+# says what it could not open.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

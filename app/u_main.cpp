@@ -117,20 +117,29 @@ void Tfrmmain::btnaboutClick()
 
 void Tfrmmain::btnhelpClick()
 {
-    // A missing guide shows nothing, as a missing demonstration program does.
+    // What cannot be opened is said, with the path, so that the user can open it by hand.
     const QString target = helptarget(apppath);
-    if (!target.isEmpty())
-        shellopen(this, target, Tshowmode::maximized);
+    if (target.isEmpty())
+        messages::showmessage(u"找不到用户指南："_s + datafile(apppath, u"软件演示.html"_s));
+    else if (!shellopen(this, target, Tshowmode::maximized))
+        messages::showmessage(u"无法打开帮助，请手动打开："_s + target);
 }
 
 void Tfrmmain::Label6Click()
 {
-    shellopen(this, QString::fromLatin1(homepage), Tshowmode::normal);
+    openhomepage();
 }
 
 void Tfrmmain::lblweb2Click()
 {
-    shellopen(this, QString::fromLatin1(homepage), Tshowmode::normal);
+    openhomepage();
+}
+
+void Tfrmmain::openhomepage()
+{
+    const QString address = QString::fromLatin1(homepage);
+    if (!shellopen(this, address, Tshowmode::normal))
+        messages::showmessage(u"无法打开网页，请在浏览器中打开："_s + address);
 }
 
 void Tfrmmain::btngencodeClick()

@@ -65,6 +65,7 @@ private:
     void endonhit();
     void logperiod(const planrules::plan &next, planrules::kind type);
 
+    void openhomepage();
     void setuplog();
     void addperiodrow(const QString &plantext);
     void fillcodegrid(int count);

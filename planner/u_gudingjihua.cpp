@@ -2,6 +2,7 @@
 
 #include "planner/planfile.h"
 #include "planner/planprint.h"
+#include "toolkit/clock.h"
 #include "toolkit/filedialogs.h"
 #include "toolkit/guard.h"
 #include "toolkit/messages.h"
@@ -153,7 +154,7 @@ void Tfrmgudingjihua::printtable()
         if (!askprinter(this, printer))
             return;
         Tprintercanvas canvas(printer);
-        planprint::printplan(canvas, rows, planprint::inputline(boxtexts(), QDate::currentDate()));
+        planprint::printplan(canvas, rows, planprint::inputline(boxtexts(), today()));
     } catch (const std::exception &) {
         messages::showprintfailure(u"请安装打印机！"_s);
     }

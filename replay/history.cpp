@@ -4,8 +4,6 @@
 #include "toolkit/gbk.h"
 #include "toolkit/textfile.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -15,7 +13,6 @@
 #include <cstring>
 #include <cstdio>
 #include <new>
-
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -55,8 +55,6 @@ private slots:
     void newplanafteranormalperiodemptiesthesecondbox();
     void typeswitchresetsthewindow();
 
-    void threepositionplancycle_data();
-    void threepositionplancycle();
     void threepositionplanfollowstheeditedbox();
     void refusedsecondlatestdraw_data();
     void refusedsecondlatestdraw();
@@ -70,6 +68,8 @@ private slots:
     void fixedcolumnslineupafterdraws();
     void pastedlinebreaksareremoved();
     void helpandweblinksasktheshell();
+    void whatcannotbeopenedissaid_data();
+    void whatcannotbeopenedissaid();
     void helpopenstheguidebesidetheprogram_data();
     void helpopenstheguidebesidetheprogram();
 
@@ -150,6 +150,7 @@ void TestMainWindow::designstate()
     QVERIFY(latest()->isEnabled());
     QVERIFY(latest()->text().isEmpty());
     QVERIFY(!control<QLineEdit>("edtcopy")->isVisible());
+    QCOMPARE(control<QLineEdit>("edtcopy")->focusPolicy(), Qt::NoFocus); // it only carries the clipboard's text
     QCOMPARE(control<QTabWidget>("page")->currentWidget()->objectName(), u"TabSheet1"_s);
     QCOMPARE(control<QTabWidget>("page")->tabText(0), u"位置号码"_s);
     QCOMPARE(control<QTabWidget>("page")->tabText(1), u"直选号码"_s);
@@ -272,32 +273,61 @@ void TestMainWindow::verifybet(const QString &plantext, int count)
 
 void TestMainWindow::plancycle_data()
 {
+    QTest::addColumn<int>("typeindex");
     QTest::addColumn<int>("mode");
-    QTest::addColumn<QStringList>("draws");
+    QTest::addColumn<QString>("first");     // typed into the second-latest box (三码)
+    QTest::addColumn<QStringList>("draws"); // typed one per press into the latest box
     QTest::addColumn<QStringList>("plans"); // one per logged period; a shorter list: the last draw hits
-    QTest::newRow("odd/even worked sequence")
-        << 0 << QStringList{u"385"_s, u"472"_s, u"391"_s, u"258"_s, u"412"_s}
+    QTest::newRow("二码, odd/even worked sequence")
+        << 0 << 0 << QString() << QStringList{u"385"_s, u"472"_s, u"391"_s, u"258"_s, u"412"_s}
         << QStringList{u"百十位奇偶"_s, u"百十位偶奇"_s, u"十个位奇奇"_s, u"百十位偶奇"_s};
-    QTest::newRow("big/small") << 1 << QStringList{u"385"_s, u"549"_s, u"459"_s}
-                               << QStringList{u"百十位小大"_s, u"百十位大小"_s, u"百十位小大"_s};
-    QTest::newRow("000 and 999") << 0 << QStringList{u"000"_s, u"999"_s} << QStringList{u"百十位偶偶"_s, u"百十位奇奇"_s};
+    QTest::newRow("二码, big/small") << 0 << 1 << QString() << QStringList{u"385"_s, u"549"_s, u"459"_s}
+                                    << QStringList{u"百十位小大"_s, u"百十位大小"_s, u"百十位小大"_s};
+    QTest::newRow("二码, 000 and 999") << 0 << 0 << QString() << QStringList{u"000"_s, u"999"_s}
+                                      << QStringList{u"百十位偶偶"_s, u"百十位奇奇"_s};
+    QTest::newRow("三码, odd/even worked sequence") << 1 << 0 << u"385"_s << QStringList{u"472"_s, u"390"_s, u"816"_s}
+                                                  << QStringList{u"百十个位奇偶奇"_s, u"百十个位偶奇偶"_s};
+    QTest::newRow("三码, 000 000") << 1 << 0 << u"000"_s << QStringList{u"000"_s} << QStringList{u"百十个位偶偶偶"_s};
+    QTest::newRow("三码, equal draws, then the same pattern")
+        << 1 << 0 << u"385"_s << QStringList{u"385"_s, u"123"_s} << QStringList{u"百十个位奇偶奇"_s};
+    QTest::newRow("三码, big/small") << 1 << 1 << u"385"_s << QStringList{u"472"_s, u"999"_s}
+                                    << QStringList{u"百十个位小大大"_s, u"百十个位小大小"_s};
 }
 
 void TestMainWindow::plancycle()
 {
+    QFETCH(int, typeindex);
     QFETCH(int, mode);
+    QFETCH(QString, first);
     QFETCH(QStringList, draws);
     QFETCH(QStringList, plans);
+    const bool three = typeindex == 1;
+    const int count = three ? 125 : 250;
     control<Tradiogroup>("optmode")->setitemindex(mode);
+    if (three) {
+        type()->button(1)->click();
+        QTest::keyClicks(secondlatest(), first);
+    }
     for (int i = 0; i < draws.size(); ++i) {
+        const QString before = secondlatest()->text();
         press(draws[i]);
-        QCOMPARE(control<QLabel>("lbljushu")->text(), u"共：250注"_s);
+        QCOMPARE(control<QLabel>("lbljushu")->text(), u"共：%1注"_s.arg(count));
         if (i == plans.size()) {
             QCOMPARE(takemessagetexts(), QStringList{u"号码已中出，计划结束"_s});
             QVERIFY(!generate()->isEnabled());
-            QCOMPARE(latest()->text(), draws[i]);
             QCOMPARE(log()->rowcount(), i + 1);
-            VERIFYSTEP(verifybet(plans.last())); // the bet that was hit stays listed
+            QCOMPARE(latest()->text(), draws[i]); // the hit is not moved on
+            QCOMPARE(secondlatest()->text(), before);
+            VERIFYSTEP(verifybet(plans.last(), count)); // the bet that was hit stays listed
+            if (three) {
+                control<QPushButton>("btnnewjihua")->click();
+                QCOMPARE(secondlatest()->text(), draws[i]);
+                QVERIFY(latest()->text().isEmpty());
+                press(before); // one new draw is enough
+                QCOMPARE(takemessagetexts(), QStringList());
+                QCOMPARE(log()->rowcount(), 2);
+                QCOMPARE(log()->cell(2, 1), planrules::classtext(draws[i], planrules::mode(mode)));
+            }
             return;
         }
         QCOMPARE(takemessagetexts(), QStringList());
@@ -310,7 +340,9 @@ void TestMainWindow::plancycle()
         QCOMPARE(log()->cell(0, row), u"第%1期"_s.arg(row));
         QCOMPARE(log()->cell(1, row), draws[i]);
         QCOMPARE(log()->cell(2, row), plans[i]);
-        VERIFYSTEP(verifybet(plans[i]));
+        VERIFYSTEP(verifybet(plans[i], count));
+        // 三码 moves the draw into the second-latest box; 二码 leaves that box empty.
+        QCOMPARE(secondlatest()->text(), three ? draws[i] : QString());
         QVERIFY(latest()->text().isEmpty());
         QCOMPARE(m_window->focusWidget(), latest());
     }
@@ -446,65 +478,6 @@ void TestMainWindow::typeswitchresetsthewindow()
     QVERIFY(!control<QLabel>("Label2")->isEnabled());
     QVERIFY(secondlatest()->text().isEmpty());
     QCOMPARE(generate()->text(), u"生成二码"_s);
-}
-
-void TestMainWindow::threepositionplancycle_data()
-{
-    QTest::addColumn<int>("mode");
-    QTest::addColumn<QString>("first");        // typed into the second-latest box
-    QTest::addColumn<QStringList>("draws");    // typed one per press into the latest box
-    QTest::addColumn<QStringList>("plans");    // a shorter list: the last draw hits
-    QTest::newRow("odd/even worked sequence") << 0 << u"385"_s << QStringList{u"472"_s, u"390"_s, u"816"_s}
-                                              << QStringList{u"百十个位奇偶奇"_s, u"百十个位偶奇偶"_s};
-    QTest::newRow("000 000") << 0 << u"000"_s << QStringList{u"000"_s} << QStringList{u"百十个位偶偶偶"_s};
-    QTest::newRow("equal draws, then the same pattern")
-        << 0 << u"385"_s << QStringList{u"385"_s, u"123"_s} << QStringList{u"百十个位奇偶奇"_s};
-    QTest::newRow("big/small") << 1 << u"385"_s << QStringList{u"472"_s, u"999"_s}
-                               << QStringList{u"百十个位小大大"_s, u"百十个位小大小"_s};
-}
-
-void TestMainWindow::threepositionplancycle()
-{
-    QFETCH(int, mode);
-    QFETCH(QString, first);
-    QFETCH(QStringList, draws);
-    QFETCH(QStringList, plans);
-    control<Tradiogroup>("optmode")->setitemindex(mode);
-    type()->button(1)->click();
-    QTest::keyClicks(secondlatest(), first);
-    for (int i = 0; i < draws.size(); ++i) {
-        const QString before = secondlatest()->text();
-        press(draws[i]);
-        QCOMPARE(control<QLabel>("lbljushu")->text(), u"共：125注"_s);
-        if (i == plans.size()) {
-            QCOMPARE(takemessagetexts(), QStringList{u"号码已中出，计划结束"_s});
-            QVERIFY(!generate()->isEnabled());
-            QCOMPARE(log()->rowcount(), i + 1);
-            QCOMPARE(latest()->text(), draws[i]); // the hit is not moved on
-            QCOMPARE(secondlatest()->text(), before);
-            VERIFYSTEP(verifybet(plans.last(), 125));
-
-            control<QPushButton>("btnnewjihua")->click();
-            QCOMPARE(secondlatest()->text(), draws[i]);
-            QVERIFY(latest()->text().isEmpty());
-            press(before); // one new draw is enough
-            QCOMPARE(takemessagetexts(), QStringList());
-            QCOMPARE(log()->rowcount(), 2);
-            QCOMPARE(log()->cell(2, 1), planrules::classtext(draws[i], planrules::mode(mode)));
-            return;
-        }
-        QCOMPARE(takemessagetexts(), QStringList());
-        const int row = i + 1;
-        QCOMPARE(log()->rowcount(), row + 1);
-        QCOMPARE(log()->cell(0, row), u"第%1期"_s.arg(row));
-        QCOMPARE(log()->cell(1, row), draws[i]);
-        QCOMPARE(log()->cell(2, row), plans[i]);
-        VERIFYSTEP(verifybet(plans[i], 125));
-        QCOMPARE(secondlatest()->text(), draws[i]);
-        QVERIFY(latest()->text().isEmpty());
-        QCOMPARE(m_window->focusWidget(), latest());
-    }
-    QVERIFY(generate()->isEnabled());
 }
 
 void TestMainWindow::threepositionplanfollowstheeditedbox()
@@ -689,8 +662,10 @@ void TestMainWindow::pastedlinebreaksareremoved()
 
 void TestMainWindow::helpandweblinksasktheshell()
 {
-    // The test's folder has no guide beside it: 帮助 then opens nothing.
+    // The test's folder has no guide beside it: 帮助 then says where it should be.
     const QString guide = helptarget(apppath);
+    for (int opened = guide.isEmpty() ? 2 : 3; opened > 0; --opened)
+        shell::seam().queueanswer(true);
     control<QPushButton>("btnhelp")->click();
     QTest::mouseClick(control<Tclicklabel>("Label6"), Qt::LeftButton);
     QTest::mouseClick(control<Tclicklabel>("lblweb2"), Qt::LeftButton);
@@ -706,7 +681,40 @@ void TestMainWindow::helpandweblinksasktheshell()
         QCOMPARE(requests[i].show, Tshowmode::normal);
     }
     QCOMPARE(QUrl(requests[0].target).path(), QString()); // the host alone
-    QCOMPARE(takemessagetexts(), QStringList());
+    QCOMPARE(takemessagetexts(), guide.isEmpty() ? QStringList{u"找不到用户指南："_s + besideprogram(apppath, u"软件演示.html"_s)}
+                                                 : QStringList());
+}
+
+void TestMainWindow::whatcannotbeopenedissaid_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("said"); // %1: the program's folder
+    QTest::newRow("the guide") << u"btnhelp"_s << u"无法打开帮助，请手动打开：%1软件演示.html"_s;
+    QTest::newRow("the home page") << u"Label6"_s << u"无法打开网页，请在浏览器中打开：http://www.qorvel3d.example"_s;
+    QTest::newRow("the home page, again") << u"lblweb2"_s
+                                          << u"无法打开网页，请在浏览器中打开：http://www.qorvel3d.example"_s;
+}
+
+void TestMainWindow::whatcannotbeopenedissaid()
+{
+    // As on a desktop with no browser and no launcher.
+    QFETCH(QString, control);
+    QFETCH(QString, said);
+    const QString guide = besideprogram(apppath, u"软件演示.html"_s);
+    if (QFileInfo::exists(guide))
+        QSKIP("a guide lies beside the test already");
+    {
+        QFile made(guide);
+        QVERIFY(made.open(QIODevice::WriteOnly));
+    }
+    const auto removeguide = qScopeGuard([&] { QFile::remove(guide); });
+    shell::seam().queueanswer(false);
+    if (auto *button = m_window->findChild<QPushButton *>(control))
+        button->click();
+    else
+        QTest::mouseClick(m_window->findChild<Tclicklabel *>(control), Qt::LeftButton);
+    QCOMPARE(shell::seam().takerequests().size(), 1);
+    QCOMPARE(takemessagetexts(), QStringList{said.arg(apppath)});
 }
 
 void TestMainWindow::helpopenstheguidebesidetheprogram_data()
@@ -737,6 +745,7 @@ void TestMainWindow::helpopenstheguidebesidetheprogram()
         QVERIFY(out.open(QIODevice::WriteOnly));
         made.append(file);
     }
+    shell::seam().queueanswer(true);
     control<QPushButton>("btnhelp")->click();
     const QList<shell::request> requests = shell::seam().takerequests();
     QCOMPARE(requests.size(), 1);
@@ -810,6 +819,7 @@ void TestMainWindow::linksopenbykeyboard()
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     link->setFocus(Qt::TabFocusReason);
     QVERIFY(link->hasFocus());
+    shell::seam().queueanswer(true);
     QTest::keyClick(link, Qt::Key(key));
     const QList<shell::request> requests = shell::seam().takerequests();
     QCOMPARE(requests.size(), 1);
@@ -823,6 +833,7 @@ void TestMainWindow::linksopenbykeyboard()
     QTest::keyClick(link, Qt::Key_A);
     QCOMPARE(shell::seam().takerequests().size(), 0);
     control<QPushButton>("btnclose")->setFocus();
+    shell::seam().queueanswer(true);
     QTest::mouseClick(link, Qt::LeftButton);
     QCOMPARE(shell::seam().takerequests().size(), 1);
     QVERIFY(!link->hasFocus());
@@ -838,6 +849,7 @@ void TestMainWindow::linksarepressableforscreenreaders()
         QAccessibleActionInterface *actions = iface->actionInterface();
         QVERIFY(actions);
         QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        shell::seam().queueanswer(true);
         actions->doAction(QAccessibleActionInterface::pressAction());
         const QList<shell::request> requests = shell::seam().takerequests();
         QCOMPARE(requests.size(), 1);

@@ -1,6 +1,7 @@
 // The planner window driven through its controls: design, calculation, the
 // average message, the failures and the grid they leave alone, and resizing.
 #include "planner/u_gudingjihua.h"
+#include "toolkit/clock.h"
 #include "toolkit/filedialogs.h"
 #include "toolkit/printing.h"
 #include "tests/accessibility.h"
@@ -701,7 +702,10 @@ void TestPlanner::printsthedefaultplantopdf()
     takemessagetexts();
     const QString pdf = planpath(u"表.pdf"_s);
     printdialogs::seam().queueanswer(pdf);
-    control<QPushButton>("btnprint")->click();
+    {
+        const Tfixeddate lastday(QDate(2026, 12, 31));
+        control<QPushButton>("btnprint")->click();
+    }
     QCOMPARE(takemessagetexts(), QStringList());
 
     QProcess convert;
@@ -710,7 +714,7 @@ void TestPlanner::printsthedefaultplantopdf()
     QCOMPARE(convert.exitCode(), 0);
     const QStringList pages = QString::fromUtf8(convert.readAllStandardOutput()).split(u'\f', Qt::SkipEmptyParts);
     QCOMPARE(pages.size(), 4);
-    const QString date = QDate::currentDate().toString(u"yyyy-M-d"_s);
+    const QString date = u"2026-12-31"_s;
     QVERIFY(pages[0].contains(u"固定投资计划表"_s));
     // pdftotext folds runs of blanks; the exact line is the layout's to test.
     QVERIFY2(pages[0].simplified().contains(u"前期亏损:0 预测利润:20 单倍投入:16 单注奖金:1000 投注天数:80 打印日期:"_s

@@ -65,7 +65,7 @@ private:
     }
     QString summary() const { return control<QPlainTextEdit>("memsummary")->toPlainText(); }
     QString write(const QString &name, const QByteArray &bytes) const;
-    void replaysample();
+    void opensampleandreplay();
 
     std::optional<Tquietseams> m_seams;
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -104,7 +104,7 @@ QString TestReplayWindow::write(const QString &name, const QByteArray &bytes) co
     return path;
 }
 
-void TestReplayWindow::replaysample()
+void TestReplayWindow::opensampleandreplay()
 {
     m_window->openhistory(sample);
     QCOMPARE(takemessagetexts(), QStringList());
@@ -238,7 +238,7 @@ void TestReplayWindow::replaysthesample()
     QFETCH(int, mode);
     control<Tradiogroup>("opttype")->setitemindex(type);
     control<Tradiogroup>("optmode")->setitemindex(mode);
-    replaysample();
+    VERIFYSTEP(opensampleandreplay());
     QCOMPARE(takemessagetexts(), QStringList());
     QVERIFY2(summary().startsWith(u"■ 随机开奖下，每投入100元平均收回52元\n"_s), qPrintable(summary()));
     QVERIFY(summary().contains(u"\n【开奖历史】3000期；按期号或日期的先后回测\n"_s));
@@ -271,7 +271,7 @@ void TestReplayWindow::replaysthesample()
 
 void TestReplayWindow::settingschangesclearresults()
 {
-    replaysample();
+    VERIFYSTEP(opensampleandreplay());
     QVERIFY(control<QPushButton>("btnsavecsv")->isEnabled());
     // Each setting, changed after a replay, takes the results away.
     const std::function<void()> changes[] = {
@@ -297,7 +297,7 @@ void TestReplayWindow::settingschangesclearresults()
 void TestReplayWindow::thebankrollstopsthereplay()
 {
     control<QLineEdit>("edtbankroll")->setText(u"20000"_s);
-    replaysample();
+    VERIFYSTEP(opensampleandreplay());
     QCOMPARE(takemessagetexts(), QStringList());
     QVERIFY2(summary().contains(u"■ 本金用完：第"_s), qPrintable(summary()));
     QVERIFY(summary().contains(u"本金用完的比例"_s));
@@ -310,7 +310,7 @@ void TestReplayWindow::thebankrollstopsthereplay()
 void TestReplayWindow::sortsandfiltersthetable()
 {
     control<QLineEdit>("edtdays")->setText(u"4"_s); // short plans: many busts
-    replaysample();
+    VERIFYSTEP(opensampleandreplay());
     auto *table = control<QTableView>("grdplans");
     const QAbstractItemModel *plans = table->model();
     const int all = plans->rowCount();
@@ -334,7 +334,7 @@ void TestReplayWindow::sortsandfiltersthetable()
 void TestReplayWindow::keyboardandscreenreaders()
 {
     Tseamscope announced(announcements::seam());
-    replaysample();
+    VERIFYSTEP(opensampleandreplay());
     QCOMPARE(announcements::seam().takerequests().size(), 1); // the new table of plans
     // Every control that takes the focus has a name, on every page.
     auto *page = control<QTabWidget>("page");
@@ -376,7 +376,7 @@ void TestReplayWindow::keyboardandscreenreaders()
 
 void TestReplayWindow::exportsthetable()
 {
-    replaysample();
+    VERIFYSTEP(opensampleandreplay());
     const int rows = control<QTableView>("grdplans")->model()->rowCount();
     const QString path = m_folder->filePath(u"计划.csv"_s);
     filedialogs::seam().queueanswer(path);
@@ -395,7 +395,7 @@ void TestReplayWindow::exportsthetable()
 
 void TestReplayWindow::afailedexportleavesnofile()
 {
-    replaysample();
+    VERIFYSTEP(opensampleandreplay());
     // A folder that does not exist; then a folder standing where the file would go.
     for (const QString &target : {m_folder->filePath(u"没有/计划.csv"_s), m_folder->path()}) {
         filedialogs::seam().queueanswer(target);
@@ -410,7 +410,7 @@ void TestReplayWindow::afailedexportleavesnofile()
 
 void TestReplayWindow::exportsthechart()
 {
-    replaysample();
+    VERIFYSTEP(opensampleandreplay());
     QVERIFY(!control<QPushButton>("btnsavechart")->isEnabled()); // the summary is in front
     auto *page = control<QTabWidget>("page");
     for (const char *sheet : {"tablengths", "tabresult", "tabsimulation"}) {

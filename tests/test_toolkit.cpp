@@ -409,7 +409,7 @@ void TestToolkit::seamleftoversfailthetest_data()
     QTest::addColumn<QString>("fault");
     QTest::newRow("a box read") << u"box read"_s << QString();
     QTest::newRow("a box not read") << u"box"_s << u"message box: 1 request(s) never read"_s;
-    QTest::newRow("a shell request not read") << u"shell"_s << u"shell: 1 request(s) never read"_s;
+    QTest::newRow("a shell request not answered") << u"shell"_s << u"shell: 1 shown with no queued answer"_s;
     QTest::newRow("a file answer used") << u"file answered"_s << QString();
     QTest::newRow("a file answer not used") << u"file answer"_s << u"file dialog: 1 queued answer(s) never used"_s;
     QTest::newRow("a file dialog not answered") << u"file dialog"_s << u"file dialog: 1 shown with no queued answer"_s;

@@ -42,7 +42,7 @@ struct Tquietseams
     Tseamscope<Tseam<messages::shown>> boxes{messages::seam()};
     Tseamscope<Tseam<filedialogs::shown, QString>> files{filedialogs::seam()};
     Tseamscope<Tseam<printdialogs::shown, QString>> printers{printdialogs::seam()};
-    Tseamscope<Tseam<shell::request>> desktop{shell::seam()};
+    Tseamscope<Tseam<shell::request, bool>> desktop{shell::seam()};
 };
 
 // The boxes shown since the last call.

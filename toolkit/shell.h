@@ -1,5 +1,5 @@
 // Asking the desktop to open a file or a web address, as the shell's "open"
-// does; the result is not examined. Tests record the requests instead.
+// does. Tests record the requests and answer each in the desktop's place.
 #pragma once
 
 #include "toolkit/seam.h"
@@ -10,8 +10,9 @@ class QWidget;
 
 enum class Tshowmode { normal, maximized };
 
-// `target` is a file path or a web address ("http://...").
-void shellopen(QWidget *owner, const QString &target, Tshowmode show);
+// `target` is a file path or a web address ("http://..."). False when the desktop
+// could not open it: no program for it, or no launcher at all.
+bool shellopen(QWidget *owner, const QString &target, Tshowmode show);
 
 namespace shell {
 struct request
@@ -19,6 +20,7 @@ struct request
     QString target;
     Tshowmode show;
 };
-// Test seam: while it is active nothing is opened.
-Tseam<request> &seam();
+// Test seam: while it is active nothing is opened, and each request takes a
+// queued answer: whether the desktop opened it.
+Tseam<request, bool> &seam();
 } // namespace shell
