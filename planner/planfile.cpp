@@ -33,18 +33,6 @@ QString tablefolder(const QString &programfolder)
     return folder;
 }
 
-QList<QByteArray> planfilelines(const QStringList &boxes, const QList<QStringList> &rows)
-{
-    QList<QByteArray> lines;
-    lines.reserve(boxes.size() + rows.size() * columns);
-    for (const QString &text : boxes)
-        lines.append(gbk::encode(text));
-    for (const QStringList &row : rows)
-        for (int k = 0; k < columns; ++k)
-            lines.append(k < row.size() ? gbk::encode(row[k]) : QByteArray());
-    return lines;
-}
-
 QByteArray planfilebytes(const QStringList &boxes, qsizetype rows,
                          const std::function<QStringView(qsizetype row, int col)> &cell)
 {
@@ -75,14 +63,6 @@ QStringView Tplancells::cell(qsizetype row, qsizetype col) const
     const size_t at = size_t(m_rowstarts[size_t(row)] + col);
     const qsizetype start = at == 0 ? 0 : m_ends[at - 1];
     return QStringView(m_text).sliced(start, m_ends[at] - start);
-}
-
-QStringList Tplancells::row(qsizetype row) const
-{
-    QStringList texts;
-    for (qsizetype k = 0; k < rowsize(row); ++k)
-        texts.append(cell(row, k).toString());
-    return texts;
 }
 
 void Tplancells::reserve(qsizetype cells, qsizetype chars)

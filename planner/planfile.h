@@ -29,11 +29,10 @@ QString defaulttablefolder(const QString &programfolder, const QString &document
 // The same for this user, the user's folder made on first use.
 QString tablefolder(const QString &programfolder);
 
-// The file's lines; fails when a text holds a character GBK cannot hold.
-QList<QByteArray> planfilelines(const QStringList &boxes, const QList<QStringList> &rows);
-// The whole file as bytes, CR LF after each line, the same lines: the boxes, then
+// The whole file as bytes, CR LF after each line: the boxes, then
 // `rows` rows of `columns` cells read through `cell(row, col)` (rows from 0).
-// Made in one buffer, so a table of a million rows needs no line of its own each.
+// Made in one buffer, so a table of a million rows needs no line of its own each;
+// fails when a text holds a character GBK cannot hold.
 QByteArray planfilebytes(const QStringList &boxes, qsizetype rows,
                          const std::function<QStringView(qsizetype row, int col)> &cell);
 
@@ -45,7 +44,6 @@ public:
     bool empty() const { return m_rowstarts.empty(); }
     qsizetype rowsize(qsizetype row) const;
     QStringView cell(qsizetype row, qsizetype col) const;
-    QStringList row(qsizetype row) const;
 
     qsizetype textsize() const { return m_text.size(); }
 

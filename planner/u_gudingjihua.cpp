@@ -116,10 +116,10 @@ Tfiledialogsetup Tfrmgudingjihua::plandialogsetup() const
     return {u"文本文件(*.txt)"_s, u"txt"_s, planfile::tablefolder(m_programfolder), u"固定投资计划表.txt"_s};
 }
 
-QList<QStringList> Tfrmgudingjihua::gridrows(int first) const
+QList<QStringList> Tfrmgudingjihua::gridrows() const
 {
     QList<QStringList> rows;
-    for (int r = first; r < ui->grdjihua->rowcount(); ++r) {
+    for (int r = 0; r < ui->grdjihua->rowcount(); ++r) {
         QStringList cells;
         for (int k = 0; k < planfile::columns; ++k)
             cells.append(ui->grdjihua->cell(k, r));
@@ -146,7 +146,7 @@ void Tfrmgudingjihua::printtable()
         messages::showmessage(u"请先生成表格！"_s);
         return;
     }
-    const QList<QStringList> rows = gridrows(0);
+    const QList<QStringList> rows = gridrows();
     try {
         QPrinter printer(QPrinter::HighResolution);
         // The layout's offsets are device pixels of a common 600 dpi printer.

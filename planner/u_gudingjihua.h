@@ -41,8 +41,8 @@ private:
 
     Tfiledialogsetup plandialogsetup() const;
     QStringList boxtexts() const;
-    // The grid's rows from `first` on, seven cells each.
-    QList<QStringList> gridrows(int first) const;
+    // The grid's rows, the title row first, seven cells each (as printed).
+    QList<QStringList> gridrows() const;
 
     void setupplangrid(int days);
     void showtable(int days);

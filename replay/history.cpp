@@ -889,11 +889,6 @@ QString Thistory::name(qint64 i) const
     return text.isEmpty() ? u"#"_s + QString::number(i + 1) : QString::fromUtf8(text);
 }
 
-void Thistory::append(int number, QStringView label)
-{
-    appendutf8(number, label.toUtf8());
-}
-
 void Thistory::appendutf8(int number, QByteArrayView label)
 {
     if (label.size() > 65535) {
@@ -1021,16 +1016,6 @@ parsed parse(const QString &text, const readoptions &how, const progressfn &prog
     } catch (const std::bad_alloc &) {
         outofmemory();
     }
-}
-
-parsed parse(const QByteArray &bytes, const progressfn &progress)
-{
-    return parse(bytes, readoptions{}, progress);
-}
-
-parsed parse(const QString &text, const progressfn &progress)
-{
-    return parse(text, readoptions{}, progress);
 }
 
 QStringList describebad(const parsed &p)

@@ -53,8 +53,7 @@ public:
     // The file listed the newest draw first and was turned round.
     bool reversed() const { return m_reversed; }
 
-    void append(int number, QStringView label);
-    // The same with the label as UTF-8; a label keeps at most 65535 bytes.
+    // The label as UTF-8; a label keeps at most 65535 bytes.
     void appendutf8(int number, QByteArrayView label);
     void reverse();
     // Makes room for this many draws in one go.
@@ -125,8 +124,6 @@ constexpr int shownchars = 60;
 // memory runs out.
 parsed parse(const QByteArray &bytes, const readoptions &how = {}, const progressfn &progress = {});
 parsed parse(const QString &text, const readoptions &how = {}, const progressfn &progress = {});
-parsed parse(const QByteArray &bytes, const progressfn &progress);
-parsed parse(const QString &text, const progressfn &progress);
 
 // "第3行：没有开奖号码：abc" for each bad line shown, then "另有N行无法识别"
 // when more were cut.

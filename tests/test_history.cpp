@@ -473,7 +473,7 @@ void TestHistory::cancels()
             return done < total / 2;
         };
         const history::parsed p =
-            astext ? history::parse(QString::fromLatin1(bytes), progress) : history::parse(bytes, progress);
+            astext ? history::parse(QString::fromLatin1(bytes), {}, progress) : history::parse(bytes, {}, progress);
         QVERIFY(p.cancelled);
         QVERIFY(calls >= 2);
         QVERIFY(p.history.size() < 100000);

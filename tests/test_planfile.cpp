@@ -45,6 +45,14 @@ private:
     qint64 m_room;
 };
 
+// A plan file's bytes, through the writer that saving uses.
+QByteArray planbytes(const QStringList &boxes, const QList<QStringList> &rows)
+{
+    return planfile::planfilebytes(boxes, rows.size(), [&](qsizetype row, int col) {
+        return col < rows[row].size() ? QStringView(rows[row][col]) : QStringView();
+    });
+}
+
 } // namespace
 
 class TestPlanFile : public QObject
@@ -128,7 +136,7 @@ void TestPlanFile::savereplacesthefile()
     savelines(path, {"1", "2"});
     QCOMPARE(filebytes(path), QByteArray("1\r\n2\r\n"));
     // A save that fails leaves the file as it was.
-    QCOMPARE(failuremessage([&] { planfile::planfilelines({u"😀"_s}, {}); }), u"文本含有GBK无法表示的字符"_s);
+    QCOMPARE(failuremessage([&] { planbytes({u"😀"_s}, {}); }), u"文本含有GBK无法表示的字符"_s);
     QCOMPARE(filebytes(path), QByteArray("1\r\n2\r\n"));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{u"固定投资计划表.txt"_s});
 }
@@ -365,24 +373,19 @@ void TestPlanFile::errorcodes()
 
 void TestPlanFile::linesofaplan()
 {
-    const QList<QByteArray> lines = planfile::planfilelines(
-        {u"0"_s, u"20"_s, u"16"_s, u"1000"_s, u"80"_s},
-        {{u"1"_s, u"1"_s, u"16"_s, u"16"_s, u"1000"_s, u"984"_s, u"6150"_s}, {u"2"_s}});
-    QCOMPARE(lines.size(), 5 + 14);
-    QCOMPARE(lines.mid(0, 12), (QList<QByteArray>{"0", "20", "16", "1000", "80", "1", "1", "16", "16", "1000",
-                                                  "984", "6150"}));
-    QCOMPARE(lines.mid(12), (QList<QByteArray>{"2", "", "", "", "", "", ""})); // a short row: empty cells
+    const QByteArray bytes = planbytes({u"0"_s, u"20"_s, u"16"_s, u"1000"_s, u"80"_s},
+                                       {{u"1"_s, u"1"_s, u"16"_s, u"16"_s, u"1000"_s, u"984"_s, u"6150"_s}, {u"2"_s}});
+    QCOMPARE(bytes, QByteArray("0\r\n20\r\n16\r\n1000\r\n80\r\n"
+                               "1\r\n1\r\n16\r\n16\r\n1000\r\n984\r\n6150\r\n"
+                               "2\r\n\r\n\r\n\r\n\r\n\r\n\r\n")); // a short row: empty cells
 }
 
 void TestPlanFile::gbktextroundtrips()
 {
     const QStringList boxes{u"前期亏损"_s, u"表\\|"_s, u""_s, u"1000"_s, u"0"_s};
-    const QList<QByteArray> lines = planfile::planfilelines(boxes, {});
-    QCOMPARE(lines[0], QByteArray("\xC7\xB0\xC6\xDA\xBF\xF7\xCB\xF0"));
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    writelines(buffer, lines);
-    Ttextreader reader(buffer.data());
+    const QByteArray bytes = planbytes(boxes, {});
+    QVERIFY(bytes.startsWith("\xC7\xB0\xC6\xDA\xBF\xF7\xCB\xF0\r\n\xB1\xED\\|\r\n"));
+    Ttextreader reader(bytes);
     QCOMPARE(planfile::loadplan(reader).boxes, boxes);
 }
 

@@ -1,5 +1,6 @@
 // The one GBK (code page 936) codec, for the edges where the program's text is
-// bytes: the cipher's bytes and the plan table file.
+// GBK bytes: the cipher's bytes, the plan table file, and draw histories saved
+// in GBK. Text that is all ASCII passes without a codec.
 #pragma once
 
 #include <QByteArray>
