@@ -7,20 +7,35 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <limits>
 #include <new>
 
 namespace planfile {
+namespace {
+
+bool canwriteinto(const QString &folder)
+{
+#ifdef Q_OS_WIN
+    // Windows keeps the right to write in access lists, which QFileInfo does not
+    // read: a portable folder unzipped under Program Files looks writable.
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral("XXXXXX.tmp")));
+    return probe.open();
+#else
+    return QFileInfo(folder).isWritable();
+#endif
+}
+
+} // namespace
 
 QString defaulttablefolder(const QString &programfolder, const QString &documentsfolder)
 {
     // Beside the program only: the data found in ../share/qorvel3d belongs to
     // the installation, and root could write there.
     const QString aux = besideprogram(programfolder, QStringLiteral("附属"));
-    const QFileInfo info(aux);
-    if (info.isDir() && info.isWritable())
+    if (QFileInfo(aux).isDir() && canwriteinto(aux))
         return aux;
     return QDir::toNativeSeparators(QDir(documentsfolder).filePath(QStringLiteral("Qorvel3D")));
 }

@@ -714,7 +714,7 @@ void TestMainWindow::whatcannotbeopenedissaid()
     else
         QTest::mouseClick(m_window->findChild<Tclicklabel *>(control), Qt::LeftButton);
     QCOMPARE(shell::seam().takerequests().size(), 1);
-    QCOMPARE(takemessagetexts(), QStringList{said.arg(apppath)});
+    QCOMPARE(takemessagetexts(), QStringList{QString(said).replace(u"%1"_s, apppath)});
 }
 
 void TestMainWindow::helpopenstheguidebesidetheprogram_data()

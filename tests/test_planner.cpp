@@ -450,7 +450,11 @@ void TestPlanner::dialogsaresetup()
     // The user's documents: in the test's own home on Linux, the shell's folder on Windows.
     if (m_usersfolderexisted)
         QSKIP("the user's own Qorvel3D folder is there, and the test writes into none of the user's");
+#ifdef Q_OS_WIN
     const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+#else
+    const QDir documents(QDir(m_home.path()).filePath(u"Documents"_s));
+#endif
     const auto removeours = qScopeGuard([&] { QDir(documents.filePath(u"Qorvel3D"_s)).removeRecursively(); });
     const QDir prefix(m_programfolder->path());
     QVERIFY(prefix.mkpath(u"bin"_s));

@@ -84,7 +84,7 @@ int run(int argc, char *argv[])
         if (arg == u"--decipher") {
             decipher = true;
         } else if (arg == u"--key" && i + 1 < args.size()) {
-            key = args[++i].toLocal8Bit();
+            key = args[++i].toUtf8(); // as a Linux shell hands it over
         } else if (arg.startsWith(u'-') && arg != u"-") {
             printutf8(stderr, u"未知的参数：%1\n\n"_s.arg(arg) + QString::fromUtf8(usage));
             return 2;

@@ -24,7 +24,7 @@ if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
         string(REPLACE "/" "\\" folder "Z:${folder}")
         list(APPEND winepath ${folder})
     endforeach()
-    string(REPLACE ";" "\\;" winepath "${winepath}")
+    list(JOIN winepath ";" winepath)
     configure_file(${CMAKE_SOURCE_DIR}/windows/wine-run.in ${CMAKE_BINARY_DIR}/wine-run @ONLY
                    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
                                     WORLD_EXECUTE)
