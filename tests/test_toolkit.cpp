@@ -32,6 +32,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
+#include <QSet>
 #include <QTest>
 
 #ifdef Q_OS_LINUX
@@ -112,6 +113,8 @@ private slots:
     void helpopenstheguide_data();
     void helpopenstheguide();
     void gbkroundtrip();
+    void allascii_data();
+    void allascii();
     void gbkrefusestextitcannothold();
 
     void decodesjpeg_data();
@@ -610,6 +613,31 @@ void TestToolkit::helpopenstheguide()
     }
     const QString target = helptarget(root.filePath(u"bin"_s) + u'/');
     QCOMPARE(target, opened.isEmpty() ? QString() : QDir::toNativeSeparators(root.filePath(opened)));
+}
+
+void TestToolkit::allascii_data()
+{
+    // Read eight bytes at a time: a high bit in the first word, in the last
+    // whole word and in the tail must all be seen.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("ascii");
+    QTest::newRow("empty") << QByteArray() << true;
+    for (const int length : {1, 7, 8, 9, 16, 17}) {
+        QTest::addRow("%d ASCII bytes", length) << QByteArray(length, '\x7F') << true;
+        for (const int at : QSet<int>{0, length / 2, length - 1}) {
+            QByteArray bytes(length, 'a');
+            bytes[at] = '\x80';
+            QTest::addRow("%d bytes, 0x80 at %d", length, at) << bytes << false;
+        }
+    }
+}
+
+void TestToolkit::allascii()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, ascii);
+    QCOMPARE(gbk::allascii(QByteArrayView(bytes)), ascii);
+    QCOMPARE(gbk::allascii(QStringView(QString::fromLatin1(bytes))), ascii);
 }
 
 void TestToolkit::gbkroundtrip()
