@@ -28,6 +28,20 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+// The one box shown since the last look: its text, caption and icon.
+void verifyoneshown(const QString &text, const QString &caption, QMessageBox::Icon icon)
+{
+    const QList<messages::shown> shown = takeshown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, text);
+    QCOMPARE(shown[0].caption, caption);
+    QCOMPARE(shown[0].icon, icon);
+}
+
+} // namespace
+
 class TestPlanner : public QObject
 {
     Q_OBJECT
@@ -264,11 +278,7 @@ void TestPlanner::calculatesthedefaultplan()
     // Pressing it again with another loss recalculates from scratch.
     setboxes({u"100"_s, u"20"_s, u"16"_s, u"1000"_s, u"2"_s});
     control<QPushButton>("btnala")->click();
-    const QList<messages::shown> shown = takeshown();
-    QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown[0].text, u"平均每期净利润为:876"_s);
-    QCOMPARE(shown[0].caption, u"Qorvel3D时时彩自动选号器"_s);
-    QCOMPARE(shown[0].icon, QMessageBox::NoIcon);
+    VERIFYSTEP(verifyoneshown(u"平均每期净利润为:876"_s, u"Qorvel3D时时彩自动选号器"_s, QMessageBox::NoIcon));
     QCOMPARE(grid()->rowcount(), 3);
     QCOMPARE(row(2), u"2 1 16 132 1000 868 657"_s);
 }
@@ -326,11 +336,7 @@ void TestPlanner::failuresleavethegrid()
 
     setboxes(boxes);
     control<QPushButton>("btnala")->click();
-    const QList<messages::shown> shown = takeshown();
-    QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown[0].text, text);
-    QCOMPARE(shown[0].caption, u"Qorvel3D时时彩自动选号器"_s);
-    QCOMPARE(int(shown[0].icon), icon);
+    VERIFYSTEP(verifyoneshown(text, u"Qorvel3D时时彩自动选号器"_s, QMessageBox::Icon(icon)));
     QCOMPARE(gridtexts(), before);
     QVERIFY(plantable == table);
 }
@@ -740,11 +746,7 @@ void TestPlanner::aprinterfailureisreported()
     takemessagetexts();
     printdialogs::seam().queueanswer(planpath(u"没有/表.pdf"_s)); // a printer that cannot start the job
     control<QPushButton>("btnprint")->click();
-    const QList<messages::shown> shown = takeshown();
-    QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown[0].text, u"请安装打印机！"_s);
-    QCOMPARE(shown[0].caption, u"错误"_s);
-    QCOMPARE(shown[0].icon, QMessageBox::Critical);
+    VERIFYSTEP(verifyoneshown(u"请安装打印机！"_s, u"错误"_s, QMessageBox::Critical));
 }
 
 void TestPlanner::noprinterisreported()
@@ -760,11 +762,7 @@ void TestPlanner::noprinterisreported()
     RELEASESEAMS(m_seams);
     const Tseamscope boxes{messages::seam()};
     control<QPushButton>("btnprint")->click();
-    const QList<messages::shown> shown = takeshown();
-    QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown[0].text, u"请安装打印机！"_s);
-    QCOMPARE(shown[0].caption, u"错误"_s);
-    QCOMPARE(shown[0].icon, QMessageBox::Critical);
+    VERIFYSTEP(verifyoneshown(u"请安装打印机！"_s, u"错误"_s, QMessageBox::Critical));
 #endif
 }
 
