@@ -310,8 +310,6 @@ void Tfrmreplay::openhistory(const QString &path)
     } catch (const AppError &error) {
         // The box names the file, as the command line does.
         throw AppError(QDir::toNativeSeparators(path) + u"："_s + error.message());
-    } catch (const std::bad_alloc &) {
-        throw AppError(u"内存不足"_s);
     }
     m_openfolder = QFileInfo(path).absolutePath();
     readhistory(bytes, QDir::toNativeSeparators(path), path);
@@ -337,11 +335,9 @@ void Tfrmreplay::btnpasteClick()
 bool Tfrmreplay::readhistory(const QByteArray &bytes, const QString &source, const QString &path)
 {
     history::parsed parsed;
-    try {
+    {
         Tprogress progress(this, u"正在读入开奖历史…"_s);
         parsed = history::parse(bytes, {chosenpositions()}, progress.report());
-    } catch (const std::bad_alloc &) {
-        throw AppError(u"内存不足"_s);
     }
     if (parsed.cancelled)
         return false;
@@ -436,26 +432,22 @@ void Tfrmreplay::btnreplayClick()
 
     replay::outcome out;
     std::optional<simulate::result> simulated;
-    try {
-        {
-            Tprogress progress(this, u"正在回测…"_s);
-            out = replay::run(draws, info->how, info->table, info->bankroll, progress.report());
-        }
-        if (out.cancelled)
-            return;
-        if (info->simulations > 0) {
-            // A long history is simulated fewer times, so the press ends within
-            // seconds; the summary says how many.
-            const qint64 bets = replay::betsof(draws, info->how.type);
-            info->simulations = std::min(info->simulations, std::max<qint64>(100, simulatedbets / std::max<qint64>(1, bets)));
-            Tprogress progress(this, u"正在按随机开奖模拟…"_s);
-            simulated = simulate::run(replay::simulationof(*info, draws), progress.report());
-            // Cancelled, the replay's own results still stand.
-            if (simulated->cancelled)
-                simulated.reset();
-        }
-    } catch (const std::bad_alloc &) {
-        throw AppError(u"内存不足"_s);
+    {
+        Tprogress progress(this, u"正在回测…"_s);
+        out = replay::run(draws, info->how, info->table, info->bankroll, progress.report());
+    }
+    if (out.cancelled)
+        return;
+    if (info->simulations > 0) {
+        // A long history is simulated fewer times, so the press ends within
+        // seconds; the summary says how many.
+        const qint64 bets = replay::betsof(draws, info->how.type);
+        info->simulations = std::min(info->simulations, std::max<qint64>(100, simulatedbets / std::max<qint64>(1, bets)));
+        Tprogress progress(this, u"正在按随机开奖模拟…"_s);
+        simulated = simulate::run(replay::simulationof(*info, draws), progress.report());
+        // Cancelled, the replay's own results still stand.
+        if (simulated->cancelled)
+            simulated.reset();
     }
     m_info = std::move(info);
     m_outcome = std::move(out);

@@ -509,13 +509,15 @@ void TestToolkit::guardshowsthefailureandreturns()
     });
     QCOMPARE(reached, 1);
     guard([] { throw std::out_of_range("index"); });
+    guard([] { throw std::bad_alloc(); }); // in the program's words, not "std::bad_alloc"
     const QList<messages::shown> shown = takeshown();
-    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown.size(), 3);
     QCOMPARE(shown[0].text, u"被 0 除."_s);
     QCOMPARE(shown[0].caption, u"Qorvel3D时时彩自动选号器"_s);
     QCOMPARE(shown[0].icon, QMessageBox::Critical);
     QCOMPARE(shown[0].buttons, QStringList{u"OK"_s}); // the standard button; Chinese once translated
     QCOMPARE(shown[1].text, u"index."_s);
+    QCOMPARE(shown[2].text, u"内存不足."_s);
 }
 
 void TestToolkit::plainmessage()

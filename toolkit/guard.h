@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <exception>
+#include <new>
 
 template <typename Step>
 void guard(Step &&step) noexcept
@@ -16,6 +17,9 @@ void guard(Step &&step) noexcept
         step();
     } catch (const AppError &error) {
         messages::showerror(error.message());
+    } catch (const std::bad_alloc &) {
+        // Memory that ran out anywhere in a step reads the same in every box.
+        messages::showerror(QStringLiteral("内存不足"));
     } catch (const std::exception &error) {
         messages::showerror(QString::fromUtf8(error.what()));
     } catch (...) {
