@@ -1,10 +1,20 @@
 #include "replay/chartdata.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace replay {
+
+double roundstep(double atleast, bool quarters)
+{
+    const double magnitude = std::pow(10.0, std::floor(std::log10(atleast)));
+    for (const double factor : {1.0, 2.0, 2.5, 5.0})
+        if ((quarters || factor != 2.5) && factor * magnitude >= atleast)
+            return factor * magnitude;
+    return 10 * magnitude;
+}
 
 std::vector<qint64> observedlengths(const outcome &out, qint64 days)
 {

@@ -11,6 +11,10 @@
 
 namespace replay {
 
+// The smallest round step of at least `atleast` (> 0): 1, 2 or 5 times a power
+// of ten, and with `quarters` 2.5 times one too, which reads well on an axis.
+double roundstep(double atleast, bool quarters);
+
 // Finished plans of length 1 to `days` as seen.
 std::vector<qint64> observedlengths(const outcome &out, qint64 days);
 

@@ -1,6 +1,7 @@
 #include "replay/simulate.h"
 
 #include "planner/plancalc.h"
+#include "replay/chartdata.h"
 #include "toolkit/apperror.h"
 
 #include <algorithm>
@@ -315,12 +316,9 @@ histogram histogramof(const std::vector<qint64> &sorted, int bins)
     bins = std::max(bins, 1);
     // In double: exact for any sum of money below 2^53, and the bins only place.
     const double low = double(sorted.front()), high = double(sorted.back());
+    // Whole money: no bin narrower than 1.
     const double raw = (high - low) / bins;
-    double width = 1;
-    for (double decade = 1; width < raw; decade *= 10)
-        for (const double step : {1.0, 2.0, 5.0})
-            if (width < raw)
-                width = step * decade;
+    const double width = raw <= 1 ? 1 : replay::roundstep(raw, false);
     const double first = std::floor(low / width) * width;
     const qint64 count = std::clamp<qint64>(qint64(std::floor((high - first) / width)) + 1, 1, qint64(bins) * 10);
     h.counts.assign(size_t(count), 0);

@@ -203,14 +203,7 @@ QCategoryAxis *moneyaxis(double low, double high, const QString &title)
 {
     if (high <= low)
         high = low + 1;
-    const double raw = (high - low) / 6;
-    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
-    double step = magnitude;
-    for (const double factor : {1.0, 2.0, 2.5, 5.0, 10.0})
-        if (factor * magnitude >= raw) {
-            step = factor * magnitude;
-            break;
-        }
+    const double step = replay::roundstep((high - low) / 6, true);
     const double first = std::floor(low / step) * step, last = std::ceil(high / step) * step;
     auto *axis = new QCategoryAxis;
     axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
