@@ -43,10 +43,6 @@ int lastsystemerror()
     throw AppError(u"磁盘已满"_s);
 }
 
-} // namespace
-
-namespace {
-
 [[noreturn]] void notafile()
 {
     throw AppError(u"不是普通文件"_s);
