@@ -19,6 +19,7 @@ const char usage[] =
     "用法：qorvel3d-replay --text 文件 [--type 2|3] [--mode oddeven|bigsmall] [--positions front|middle|back]\n"
     "                      [--loss L] [--profit R] [--stake S] [--prize P] [--periods N] [--bankroll B]\n"
     "                      [--simulations K] [--seed S] [--csv 输出文件] [--json 输出文件]\n"
+    "                      [--draw-column 列] [--label-column 列] [--order oldest-first|newest-first]\n"
     "\n"
     "在开奖历史上回测主窗口的投注计划和倍投计划的倍数，打印汇总、随机开奖下的概率和模拟结果（UTF-8）。\n"
     "不带参数时打开回测窗口；只给一个文件名时打开回测窗口并读入该文件。\n"
@@ -27,6 +28,11 @@ const char usage[] =
     "  --text 文件        开奖历史，- 为标准输入：每行一期，三位数字（385）或三个一位数字（3 8 5、3,8,5、0-4-4），\n"
     "                     时时彩也可以是五位；期号、日期等写在号码前后都可以；第一行可以是标题行；\n"
     "                     空行和以 # 开头的行跳过。UTF-8、GBK 或 UTF-16。新开奖在前的文件按期号或日期倒转回测。\n"
+    "                     各行列数相同的表格按列读取：表头（开奖号码、百位/十位/个位、期号、开奖日期、试机号……）\n"
+    "                     说明各列；标题、合计、未开奖等不合表格的行跳过并在汇总中列出。\n"
+    "  --draw-column 列   开奖号码所在的列：列号（从 1 数起）或表头中的列名；无法确定时必须给出\n"
+    "  --label-column 列  期号或日期所在的列，同上\n"
+    "  --order 顺序       oldest-first 最早的在前，newest-first 新开奖在前；默认按期号或日期判断\n"
     "  --type 2|3         二码（默认）或三码\n"
     "  --mode 模式        oddeven 奇偶模式（默认）或 bigsmall 大小模式\n"
     "  --positions 位置   五位开奖号码取哪三位：front 前三、middle 中三、back 后三（默认）\n"
@@ -46,7 +52,8 @@ const char usage[] =
 
 const QStringList valued{u"--text"_s,  u"--type"_s,     u"--mode"_s,        u"--positions"_s, u"--loss"_s,
                          u"--profit"_s, u"--stake"_s,   u"--prize"_s,       u"--periods"_s,   u"--bankroll"_s,
-                         u"--simulations"_s, u"--seed"_s, u"--csv"_s,       u"--json"_s};
+                         u"--simulations"_s, u"--seed"_s, u"--csv"_s,       u"--json"_s,
+                         u"--draw-column"_s, u"--label-column"_s, u"--order"_s};
 
 QString optionof(field f)
 {
@@ -161,13 +168,24 @@ int run(const QStringList &args, FILE *out)
         throw stopped{2, no->what ? optionof(*no->what) + u' ' + no->text : no->text};
     const runinfo &info = std::get<runinfo>(prepared);
 
+    history::columnchoice columns;
+    for (const QString &option : {u"--draw-column"_s, u"--label-column"_s})
+        if (given.contains(option) && given[option].trimmed().isEmpty())
+            throw stopped{2, u"参数 "_s + option + u" 缺少取值"_s};
+    columns.draw = given.value(u"--draw-column"_s);
+    columns.label = given.value(u"--label-column"_s);
+    columns.order = history::orderchoice(choice(given, u"--order"_s, {u"found"_s, u"oldest-first"_s, u"newest-first"_s}, 0));
     const QString sourcename = source == u"-"_s ? u"标准输入"_s : source;
     history::parsed read;
     try {
-        read = history::parse(history::readsource(source), {info.how.positions});
+        read = history::parse(history::readsource(source), {info.how.positions, columns});
     } catch (const AppError &error) {
         throw stopped{1, sourcename + u"："_s + error.message()};
     }
+    if (!read.refusal.isEmpty())
+        throw stopped{2, sourcename + u"："_s + read.refusal
+                             + (columns.draw.isEmpty() ? u"。请用 --draw-column 指定开奖号码所在的列（列号从 1 数起，或表头中的列名）"_s
+                                                       : QString())};
     if (read.badcount > 0) {
         QString text;
         for (const QString &line : history::describebad(read))

@@ -1,5 +1,8 @@
 #include "replay/history.h"
 
+#include "replay/cells.h"
+#include "replay/orderkeys.h"
+
 #include "toolkit/apperror.h"
 #include "toolkit/gbk.h"
 #include "toolkit/textfile.h"
@@ -37,188 +40,9 @@ const std::array<QString, 1000> &drawtexts()
     throw AppError(u"内存不足"_s);
 }
 
-// ---- Characters ------------------------------------------------------------
-// Lines reach the reader either as ASCII bytes or as UTF-16, so one template
-// serves both; a byte is widened as it is read.
-
-inline char16_t at(const char *s, int i)
-{
-    return char16_t(uchar(s[i]));
-}
-
-inline char16_t at(const char16_t *s, int i)
-{
-    return s[i];
-}
-
-inline bool isseparator(char16_t c)
-{
-    if (c < 0x80)
-        // A spreadsheet quotes its cells: "2024001","3,8,5".
-        return c == u' ' || c == u'\t' || c == u',' || c == u'|' || c == u';' || c == u'"' || c == u'\v'
-               || c == u'\f';
-    return c == u'，' || c == u'；' || QChar::isSpace(c);
-}
-
-// Full-width digits read as digits.
-inline int digitof(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= 0xFF10 && c <= 0xFF19)
-        return c - 0xFF10;
-    return -1;
-}
-
 QString hex(uint value, int width)
 {
     return QString::number(value, 16).rightJustified(width, u'0');
-}
-
-// ---- Order keys --------------------------------------------------------------
-
-enum class keykind : quint8 { none, period, date, daydraw };
-
-struct orderkey
-{
-    keykind kind = keykind::none;
-    qint64 major = 0; // the period number, or the day as yyyymmdd
-    int minor = -1;   // the time in seconds or the draw of the day; -1 when none
-    int width = 0;    // digits written, so that "0023" reads back as written
-};
-
-QString keyword(const orderkey &k)
-{
-    if (k.kind == keykind::date)
-        return k.minor < 0 ? u"日期"_s : u"时间"_s;
-    return u"期号"_s;
-}
-
-QString keytext(const orderkey &k)
-{
-    switch (k.kind) {
-    case keykind::period:
-        return QString::number(k.major).rightJustified(k.width, u'0');
-    case keykind::daydraw:
-        return QString::number(k.major) + u'-' + QString::number(k.minor).rightJustified(k.width, u'0');
-    case keykind::date: {
-        QString text = QString::number(k.major / 10000) + u'-' + QString::number(k.major / 100 % 100).rightJustified(2, u'0')
-                       + u'-' + QString::number(k.major % 100).rightJustified(2, u'0');
-        if (k.minor >= 0) {
-            text += u' ' + QString::number(k.minor / 3600).rightJustified(2, u'0') + u':'
-                    + QString::number(k.minor / 60 % 60).rightJustified(2, u'0');
-            if (k.minor % 60 != 0)
-                text += u':' + QString::number(k.minor % 60).rightJustified(2, u'0');
-        }
-        return text;
-    }
-    case keykind::none:
-        break;
-    }
-    return {};
-}
-
-// Reads up to `most` digits at s[i..b); gives their count, 0 when none.
-template <class C>
-int readdigits(const C *s, int &i, int b, int most, int &value)
-{
-    int n = 0;
-    value = 0;
-    for (; i < b && n < most; ++i, ++n) {
-        const int d = digitof(at(s, i));
-        if (d < 0)
-            break;
-        value = value * 10 + d;
-    }
-    return n;
-}
-
-bool isday(int y, int m, int d)
-{
-    return y >= 1900 && y <= 2999 && m >= 1 && m <= 12 && d >= 1 && d <= 31;
-}
-
-// "2024001", "第2024001期".
-template <class C>
-bool readperiod(const C *s, int a, int b, orderkey &k)
-{
-    if (b > a && at(s, a) == u'第')
-        ++a;
-    if (b > a && at(s, b - 1) == u'期')
-        --b;
-    const int n = b - a;
-    if (n < 1 || n > 18)
-        return false;
-    qint64 value = 0;
-    for (int i = a; i < b; ++i) {
-        const int d = digitof(at(s, i));
-        if (d < 0)
-            return false;
-        value = value * 10 + d;
-    }
-    k = {keykind::period, value, -1, n};
-    return true;
-}
-
-// "20240301-023": a day and the draw of that day.
-template <class C>
-bool readdaydraw(const C *s, int a, int b, orderkey &k)
-{
-    int i = a, day = 0, draw = 0;
-    if (readdigits(s, i, b, 8, day) != 8 || i >= b || at(s, i) != u'-')
-        return false;
-    ++i;
-    const int width = readdigits(s, i, b, 4, draw);
-    if (width == 0 || i != b || !isday(day / 10000, day / 100 % 100, day % 100))
-        return false;
-    k = {keykind::daydraw, day, draw, width};
-    return true;
-}
-
-// "2024-03-01", "2024/3/1", "2024.3.1", "2024年3月1日".
-template <class C>
-bool readdate(const C *s, int a, int b, orderkey &k)
-{
-    int i = a, y = 0, m = 0, d = 0;
-    if (readdigits(s, i, b, 4, y) != 4 || i >= b)
-        return false;
-    const char16_t sep = at(s, i);
-    if (sep != u'-' && sep != u'/' && sep != u'.' && sep != u'年')
-        return false;
-    ++i;
-    if (readdigits(s, i, b, 2, m) == 0 || i >= b || at(s, i) != (sep == u'年' ? u'月' : sep))
-        return false;
-    ++i;
-    if (readdigits(s, i, b, 2, d) == 0)
-        return false;
-    if (sep == u'年' && i < b && at(s, i) == u'日')
-        ++i;
-    if (i != b || !isday(y, m, d))
-        return false;
-    k = {keykind::date, qint64(y) * 10000 + m * 100 + d, -1, 0};
-    return true;
-}
-
-// "20:30", "20:30:05": the time of a date just before it.
-template <class C>
-bool readtime(const C *s, int a, int b, int &seconds)
-{
-    int i = a, h = 0, m = 0, sec = 0;
-    const auto colon = [&] { return i < b && (at(s, i) == u':' || at(s, i) == u'：'); };
-    if (readdigits(s, i, b, 2, h) == 0 || !colon())
-        return false;
-    ++i;
-    if (readdigits(s, i, b, 2, m) != 2)
-        return false;
-    if (colon()) {
-        ++i;
-        if (readdigits(s, i, b, 2, sec) != 2)
-            return false;
-    }
-    if (i != b || h > 23 || m > 59 || sec > 59)
-        return false;
-    seconds = h * 3600 + m * 60 + sec;
-    return true;
 }
 
 // ---- Bytes -------------------------------------------------------------------
@@ -320,10 +144,12 @@ bool isgbk(QByteArrayView bytes)
 
 // ---- The reader --------------------------------------------------------------
 
+// The fields of a line read line by line: its cells, each with its count of
+// digits when it is all digits (else -1).
 struct field
 {
     int start, end;
-    int digits; // the count when every character is a digit, else -1
+    int digits;
 };
 
 struct candidate
@@ -332,68 +158,22 @@ struct candidate
     int digits;      // 3 or 5
 };
 
-// The fields of one line, kept in place: a line of at most `longestline`
-// characters has at most half as many fields, each a character and a separator.
-class fieldlist
+// Cells that a row of a table may start with when it is a total.
+bool istotal(QStringView text)
 {
-public:
-    void clear() { m_size = 0; }
-    void push_back(const field &f)
-    {
-        if (m_size < int(m_items.size())) // always, for lines within the limit
-            m_items[size_t(m_size++)] = f;
-    }
-    int size() const { return m_size; }
-    bool empty() const { return m_size == 0; }
-    const field &operator[](int i) const { return m_items[size_t(i)]; }
-    const field &front() const { return m_items[0]; }
-    const field &back() const { return m_items[size_t(m_size - 1)]; }
-
-private:
-    std::array<field, longestline / 2 + 1> m_items;
-    int m_size = 0;
-};
-
-// Separators and digits among ASCII characters, as isseparator() and digitof() say.
-constexpr std::array<quint8, 128> asciiclasses = [] {
-    std::array<quint8, 128> classes{};
-    for (const char c : {' ', '\t', ',', '|', ';', '"', '\v', '\f'})
-        classes[size_t(c)] = 1;
-    for (char c = '0'; c <= '9'; ++c)
-        classes[size_t(c)] = 2;
-    return classes;
-}();
-
-QString textof(const char *s, int n)
-{
-    return QString::fromLatin1(s, n);
-}
-
-QString textof(const char16_t *s, int n)
-{
-    return QStringView(s, n).toString();
-}
-
-QString kindname(keykind kind)
-{
-    switch (kind) {
-    case keykind::period:
-        return u"期号"_s;
-    case keykind::date:
-        return u"日期"_s;
-    case keykind::daydraw:
-        return u"日期加当日序号"_s;
-    case keykind::none:
-        break;
-    }
-    return {};
+    for (const QStringView word : {u"合计", u"总计", u"小计", u"平均", u"统计"})
+        if (text.startsWith(word))
+            return true;
+    return false;
 }
 
 class reader
 {
 public:
-    reader(const readoptions &how, qint64 expected) : m_how(how)
+    reader(const readoptions &how, layout columns, qint64 expected) : m_how(how)
     {
+        result.columns = std::move(columns);
+        m_table = result.columns.table && result.columns.refusal.isEmpty();
         result.history.reserve(expected);
     }
 
@@ -428,69 +208,85 @@ private:
     {
         ++result.badcount;
         if (wanted())
-            result.bad.push_back({lineno, reason, shown(textof(s, n)), kind});
+            result.bad.push_back({lineno, reason, shown(textof(s, 0, n)), kind});
     }
     template <class C>
-    bool order(const orderkey &key, qint64 lineno, const C *s, int n);
+    void skip(qint64 lineno, const QString &reason, const C *s, int n)
+    {
+        ++result.skippedcount;
+        if (result.skipped.size() < size_t(shownbad))
+            result.skipped.push_back({lineno, reason, shown(textof(s, 0, n))});
+    }
     template <class C>
-    void keep(const C *s, const candidate &draw, int number);
+    void byline(const C *s, int n, qint64 lineno);
+    template <class C>
+    void byrow(const C *s, int n, qint64 lineno);
+    template <class C>
+    void offtable(const C *s, int n, qint64 lineno);
+    template <class C>
+    bool order(orderkey key, qint64 lineno, const C *s, int n);
+    template <class C>
+    void keep(const C *s, int number, int a1, int b1, int a2, int b2, bool spaced = false);
+    template <class C>
+    bool haskeyfield(const C *s);
 
     readoptions m_how;
-    fieldlist m_fields;
+    bool m_table = false;
+    celllist m_cells;
+    std::array<field, mostcells> m_fields;
+    int m_nfields = 0;
     bool m_seencontent = false;
-    QByteArray m_label; // a label put together from both sides of the draw
+    bool m_seendraw = false;
+    QByteArray m_label; // a label put together from pieces of the line
     QStringEncoder m_encoder{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
 
+    // The order: each step from one keyed line to the next rises or falls. A
+    // step keeps the keys around it, so that the line out of place can be told
+    // once the file's way is known.
+    struct step
+    {
+        qint64 line;
+        QString text; // the line, shown
+        orderkey key;
+        qint64 previousline;
+        QString previoustext;
+        orderkey previous, beforeprevious, next; // kind none when there is none
+    };
     keykind m_filekind = keykind::none;
-    orderkey m_previous;
+    orderkey m_previous, m_beforeprevious;
+    qint64 m_previousline = 0;
+    // The previous keyed line: in place when the input outlives it, else a copy.
+    const char *m_previousascii = nullptr;
+    std::u16string m_previouswide;
+    int m_previoussize = 0;
     qint64 m_rises = 0, m_falls = 0;
-    // The first steps each way; the fewer of the two are where the order breaks.
-    std::vector<badline> m_risesteps, m_fallsteps;
+    std::vector<step> m_risesteps, m_fallsteps;
+    std::vector<step> *m_waiting = nullptr; // the steps whose last waits for the key after it
+    // Period numbers that skip some within a year, each way.
+    struct gaps
+    {
+        qint64 count = 0;
+        QStringList shown;
+    } m_risegaps, m_fallgaps;
+    void notegap(const orderkey &key, int way);
+    int m_mdyear = 5000;       // the year of dates written without one, counted across new years
+    int m_mdmonth = 0;
 };
 
 template <class C>
 void reader::line(const C *s, int n, qint64 lineno)
 {
-    m_fields.clear();
-    for (int i = 0;;) {
-        while (i < n && isseparator(at(s, i)))
-            ++i;
-        if (i >= n)
-            break;
-        const int start = i;
-        int digits = 0;
-        for (; i < n; ++i) {
-            const char16_t c = at(s, i);
-            bool digit;
-            if (c < 0x80) {
-                const quint8 kind = asciiclasses[c];
-                if (kind == 1)
-                    break;
-                digit = kind == 2;
-            } else {
-                if (isseparator(c))
-                    break;
-                digit = digitof(c) >= 0;
-            }
-            digits += digit;
-        }
-        const int size = i - start;
-        // "0-4-4": single digits joined by "-" are fields of their own.
-        bool dashed = digits != size && size >= 3 && (size & 1) && digits == size / 2 + 1;
-        for (int k = start; dashed && k < i; ++k)
-            dashed = ((k - start) & 1) ? at(s, k) == u'-' : digitof(at(s, k)) >= 0;
-        if (digits == size)
-            m_fields.push_back({start, i, digits});
-        else if (dashed)
-            for (int k = start; k < i; k += 2)
-                m_fields.push_back({k, k + 1, 1});
-        else
-            m_fields.push_back({start, i, -1});
-    }
-    if (m_fields.empty() || at(s, m_fields.front().start) == u'#')
+    int first = 0;
+    while (first < n && isseparator(at(s, first)))
+        ++first;
+    if (first == n || at(s, first) == u'#')
         return;
-    const bool first = !m_seencontent;
+    const bool wasfirst = !m_seencontent;
     m_seencontent = true;
+    if (first + 1 < n && at(s, first) == u'/' && at(s, first + 1) == u'/') {
+        skip(lineno, u"备注"_s, s, n);
+        return;
+    }
     if constexpr (sizeof(C) == 2) {
         // What the decoder could not read.
         if (std::find(s, s + n, char16_t(0xFFFD)) != s + n) {
@@ -498,10 +294,183 @@ void reader::line(const C *s, int n, qint64 lineno)
             return;
         }
     }
+    if (!m_table) {
+        m_seencontent = !wasfirst;
+        byline(s, n, lineno);
+        m_seencontent = true;
+        return;
+    }
+    const layout &l = result.columns;
+    if (lineno <= l.headerline) {
+        if (lineno == l.headerline)
+            result.header = shown(textof(s, 0, n));
+        else
+            skip(lineno, u"标题"_s, s, n);
+        return;
+    }
+    splitcells(s, n, l.delim, m_cells);
+    if (m_cells.size() == l.columns)
+        byrow(s, n, lineno);
+    else
+        offtable(s, n, lineno);
+}
 
-    // The candidate draws: a field of three or five digits, or a run of three or
-    // five one-digit fields. A run of any other length cannot be read one way.
-    // Three are enough to know whether one is left after the first-field rule.
+// A row of the table, read by its columns.
+template <class C>
+void reader::byrow(const C *s, int n, qint64 lineno)
+{
+    const layout &l = result.columns;
+    const auto cellview = [&](int column) {
+        const cell &c = m_cells[column];
+        return std::pair{c.start, c.end};
+    };
+    orderkey key;
+    bool haskey = false;
+    if (l.key >= 0) {
+        const auto [a, b] = cellview(l.key);
+        haskey = readkey(s, a, b, key);
+        int seconds = 0;
+        if (haskey && l.time >= 0 && key.minor < 0) {
+            const auto [ta, tb] = cellview(l.time);
+            if (readtime(s, ta, tb, seconds))
+                key.minor = seconds;
+        }
+    }
+
+    std::array<int, 5> digits{};
+    int count = 0;
+    bool malformed = false, empty = true;
+    if (l.drawcells == 1) {
+        const auto [a, b] = cellview(l.draw);
+        count = drawdigits(s, a, b, digits);
+        empty = count == 0;
+        if (count == 1 || count == 2) {
+            if (l.pad && drawdigits(s, a, b, digits) == count) {
+                // 21 for 021: the zeros go in front.
+                const std::array<int, 5> read = digits;
+                digits = {};
+                for (int k = 0; k < count; ++k)
+                    digits[size_t(3 - count + k)] = read[size_t(k)];
+                count = 3;
+                ++result.padded;
+            } else
+                malformed = true;
+        } else if (count != 0 && count != 3 && count != 5)
+            malformed = true;
+    } else {
+        for (int k = 0; k < l.drawcells; ++k) {
+            const auto [a, b] = cellview(l.draw + k);
+            std::array<int, 5> one{};
+            const int got = drawdigits(s, a, b, one);
+            empty = empty && got == 0;
+            if (got == 1 && b - a == 1)
+                digits[size_t(k)] = one[0];
+            else
+                malformed = true;
+        }
+        count = l.drawcells;
+    }
+    if (empty) {
+        // A row with no draw: not yet drawn, a total, or no data at all.
+        const auto [a, b] = cellview(0);
+        skip(lineno,
+             haskey                                   ? u"未开奖"_s
+             : istotal(QStringView(textof(s, a, b))) ? u"合计"_s
+             : m_seendraw                             ? u"不是开奖数据"_s
+                                                      : u"标题"_s,
+             s, n);
+        return;
+    }
+    if (malformed) {
+        bad(lineno, badkind::nodraw, u"开奖号码有误"_s, s, n);
+        return;
+    }
+    size_t offset = 0;
+    if (count == 5) {
+        ++result.fivedigit;
+        offset = m_how.five == positions::front ? 0 : m_how.five == positions::middle ? 1 : 2;
+    }
+    const int number = digits[offset] * 100 + digits[offset + 1] * 10 + digits[offset + 2];
+    if (haskey && !order(key, lineno, s, n))
+        return;
+    m_seendraw = true;
+    // The label is what orders the row: the period, or the date with its time;
+    // without them, the row's first other cell.
+    if (l.key < 0) {
+        const int other = l.draw > 0 ? 0 : l.drawcells;
+        if (other < m_cells.size())
+            keep(s, number, m_cells[other].start, m_cells[other].end, 0, 0);
+        else
+            keep(s, number, 0, 0, 0, 0);
+    }
+    else if (l.time >= 0)
+        keep(s, number, m_cells[l.key].start, m_cells[l.key].end, m_cells[l.time].start, m_cells[l.time].end, true);
+    else
+        keep(s, number, m_cells[l.key].start, m_cells[l.key].end, 0, 0);
+}
+
+// A line of a table whose cells do not fit it: a title or footer is skipped; a
+// line that carries a key of the table is read as a line.
+template <class C>
+void reader::offtable(const C *s, int n, qint64 lineno)
+{
+    if (!m_seendraw) {
+        skip(lineno, u"标题"_s, s, n);
+        return;
+    }
+    if (result.columns.key < 0) {
+        bool digits = false;
+        for (int i = 0; i < n && !digits; ++i)
+            digits = digitof(at(s, i)) >= 0;
+        if (digits)
+            bad(lineno, badkind::nodraw, u"与其他行的列不同"_s, s, n);
+        else
+            skip(lineno, u"不是开奖数据"_s, s, n);
+        return;
+    }
+    splitcells(s, n, delimiter::blanks, m_cells);
+    if (!haskeyfield(s)) {
+        skip(lineno, u"不是开奖数据"_s, s, n);
+        return;
+    }
+    byline(s, n, lineno);
+}
+
+// One of the fields in m_cells is a key like the table's.
+template <class C>
+bool reader::haskeyfield(const C *s)
+{
+    const layout &l = result.columns;
+    for (int k = 0; k < m_cells.size(); ++k) {
+        orderkey key;
+        if (readkey(s, m_cells[k].start, m_cells[k].end, key) && key.kind == l.keys
+            && (key.kind != keykind::period || key.width == l.keywidth))
+            return true;
+    }
+    return false;
+}
+
+// A line read on its own: the draw is the one field of three or five digits,
+// or the one run of three or five one-digit fields.
+template <class C>
+void reader::byline(const C *s, int n, qint64 lineno)
+{
+    splitcells(s, n, delimiter::blanks, m_cells);
+    const int nf = m_cells.size();
+    for (int k = 0; k < nf; ++k) {
+        const cell &c = m_cells[k];
+        int digits = 0;
+        for (int i = c.start; i < c.end; ++i) {
+            const char16_t ch = at(s, i);
+            digits += ch < 0x80 ? (ch >= u'0' && ch <= u'9') : digitof(ch) >= 0;
+        }
+        m_fields[size_t(k)] = {c.start, c.end, digits == c.end - c.start ? digits : -1};
+    }
+    const bool first = !m_seencontent;
+    const auto fieldat = [this](int k) -> const field & { return m_fields[size_t(k)]; };
+
+    // The candidate draws. Three are enough to know whether one is left after
+    // the first-field rule.
     std::array<candidate, 3> candidates;
     int found = 0;
     const auto add = [&](const candidate &c) {
@@ -509,15 +478,14 @@ void reader::line(const C *s, int n, qint64 lineno)
             candidates[size_t(found)] = c;
         ++found;
     };
-    const int nf = m_fields.size();
     int wrongrun = 0;
     bool anydigits = false;
     for (int k = 0; k < nf;) {
-        const field &f = m_fields[k];
+        const field &f = fieldat(k);
         anydigits = anydigits || f.digits > 0;
         if (f.digits == 1) {
             int j = k + 1;
-            while (j < nf && m_fields[j].digits == 1)
+            while (j < nf && fieldat(j).digits == 1)
                 ++j;
             const int run = j - k;
             if (run == 3 || run == 5)
@@ -543,7 +511,7 @@ void reader::line(const C *s, int n, qint64 lineno)
     }
     if (found == 0) {
         if (first && !anydigits) {
-            result.header = shown(textof(s, n));
+            result.header = shown(textof(s, 0, n));
             return;
         }
         bad(lineno, badkind::nodraw, u"没有开奖号码"_s, s, n);
@@ -558,12 +526,12 @@ void reader::line(const C *s, int n, qint64 lineno)
     std::array<int, 5> digits{};
     int count = 0;
     if (draw.first == draw.last) {
-        const field &f = m_fields[(draw.first)];
+        const field &f = fieldat(draw.first);
         for (int i = f.start; i < f.end; ++i)
             digits[size_t(count++)] = digitof(at(s, i));
     } else {
         for (int k = draw.first; k <= draw.last; ++k)
-            digits[size_t(count++)] = digitof(at(s, m_fields[(k)].start));
+            digits[size_t(count++)] = digitof(at(s, fieldat(k).start));
     }
     size_t offset = 0;
     if (draw.digits == 5) {
@@ -576,13 +544,12 @@ void reader::line(const C *s, int n, qint64 lineno)
     // draw first; a date may have its time in the field after it.
     orderkey key;
     const auto tryfield = [&](int k, int limit) {
-        const field &f = m_fields[(k)];
-        if (readperiod(s, f.start, f.end, key) || readdaydraw(s, f.start, f.end, key))
-            return true;
-        if (!readdate(s, f.start, f.end, key))
+        const field &f = fieldat(k);
+        if (!readkey(s, f.start, f.end, key))
             return false;
         int seconds = 0;
-        if (k + 1 < limit && readtime(s, m_fields[(k + 1)].start, m_fields[(k + 1)].end, seconds))
+        if ((key.kind == keykind::date || key.kind == keykind::monthday) && key.minor < 0 && k + 1 < limit
+            && readtime(s, fieldat(k + 1).start, fieldat(k + 1).end, seconds))
             key.minor = seconds;
         return true;
     };
@@ -593,52 +560,84 @@ void reader::line(const C *s, int n, qint64 lineno)
         haskey = tryfield(k, nf);
     if (haskey && !order(key, lineno, s, n))
         return;
-    keep(s, draw, number);
+    m_seendraw = true;
+    // The label: the line without its draw.
+    const bool before = draw.first > 0, after = draw.last + 1 < nf;
+    const int drawstart = fieldat(draw.first).start;
+    const int afterstart = after ? fieldat(draw.last + 1).start : 0;
+    const int lineend = fieldat(nf - 1).end;
+    const int beforestart = fieldat(0).start;
+    if (before && after)
+        keep(s, number, beforestart, drawstart, afterstart, lineend);
+    else if (before)
+        keep(s, number, beforestart, fieldat(draw.first - 1).end, 0, 0);
+    else if (after)
+        keep(s, number, afterstart, lineend, 0, 0);
+    else
+        keep(s, number, 0, 0, 0, 0);
 }
 
+// Keeps the draw with its label: s[a1..b1) and s[a2..b2), `spaced` by a blank.
 template <class C>
-void reader::keep(const C *s, const candidate &draw, int number)
+void reader::keep(const C *s, int number, int a1, int b1, int a2, int b2, bool spaced)
 {
-    const int nf = m_fields.size();
-    const bool before = draw.first > 0, after = draw.last + 1 < nf;
-    const int beforestart = m_fields.front().start;
-    const int beforeend = before ? m_fields[(draw.first - 1)].end : 0;
-    const int drawstart = m_fields[(draw.first)].start;
-    const int afterstart = after ? m_fields[(draw.last + 1)].start : 0;
-    const int afterend = m_fields.back().end;
+    const bool joined = spaced && b2 > a2;
     if constexpr (sizeof(C) == 1) {
         const auto piece = [s](int a, int b) { return QByteArrayView(s + a, b - a); };
-        if (before && after) {
-            m_label.clear();
-            m_label.append(piece(beforestart, drawstart)).append(piece(afterstart, afterend));
-            result.history.appendutf8(number, m_label);
-        } else if (before)
-            result.history.appendutf8(number, piece(beforestart, beforeend));
-        else if (after)
-            result.history.appendutf8(number, piece(afterstart, afterend));
-        else
-            result.history.appendutf8(number, {});
+        if (b2 <= a2) {
+            result.history.appendutf8(number, piece(a1, b1));
+            return;
+        }
+        m_label.clear();
+        m_label.append(piece(a1, b1));
+        if (joined)
+            m_label.append(' ');
+        m_label.append(piece(a2, b2));
+        result.history.appendutf8(number, m_label);
     } else {
         // Back to UTF-8 in a buffer kept from line to line.
-        const auto piece = [s](int a, int b) { return QStringView(s + a, b - a); };
-        QStringView first, second;
-        if (before)
-            first = piece(beforestart, after ? drawstart : beforeend);
-        if (after)
-            (before ? second : first) = piece(afterstart, afterend);
-        m_label.resize(3 * (first.size() + second.size()));
+        const QStringView first(s + a1, b1 - a1), second(s + a2, std::max(0, b2 - a2));
+        m_label.resize(3 * (first.size() + second.size()) + 1);
         char *out = m_encoder.appendToBuffer(m_label.data(), first);
+        if (joined)
+            *out++ = ' ';
         out = m_encoder.appendToBuffer(out, second);
         result.history.appendutf8(number, QByteArrayView(m_label.constData(), out - m_label.constData()));
     }
 }
 
 template <class C>
-bool reader::order(const orderkey &key, qint64 lineno, const C *s, int n)
+bool reader::order(orderkey key, qint64 lineno, const C *s, int n)
 {
+    if (key.kind == keykind::monthday) {
+        // Without a year: a month far from the last one is across a new year.
+        const int month = int(key.major / 100);
+        if (m_mdmonth >= 10 && month <= 3)
+            ++m_mdyear;
+        else if (m_mdmonth != 0 && m_mdmonth <= 3 && month >= 10)
+            --m_mdyear;
+        m_mdmonth = month;
+        key.major += qint64(m_mdyear) * 10000;
+    }
+    const auto remember = [&] {
+        if (m_waiting) {
+            m_waiting->back().next = key;
+            m_waiting = nullptr;
+        }
+        m_beforeprevious = m_previous;
+        m_previous = key;
+        m_previousline = lineno;
+        m_previoussize = n;
+        if constexpr (sizeof(C) == 1) {
+            m_previousascii = s;
+        } else {
+            m_previousascii = nullptr;
+            m_previouswide.assign(s, s + n);
+        }
+    };
     if (m_filekind == keykind::none) {
         m_filekind = key.kind;
-        m_previous = key;
+        remember();
         return true;
     }
     if (key.kind != m_filekind) {
@@ -646,44 +645,101 @@ bool reader::order(const orderkey &key, qint64 lineno, const C *s, int n)
             u"顺序不对：前面的行按"_s + kindname(m_filekind) + u"排列，这一行是"_s + kindname(key.kind), s, n);
         return false;
     }
-    int step = 0;
+    const bool dated = key.kind == keykind::date || key.kind == keykind::monthday;
+    int way = 0;
     if (key.major != m_previous.major)
-        step = key.major < m_previous.major ? -1 : 1;
-    else if (key.kind == keykind::date && (key.minor < 0 || m_previous.minor < 0)) {
+        way = key.major < m_previous.major ? -1 : 1;
+    else if (dated && (key.minor < 0 || m_previous.minor < 0)) {
         // A day has many draws: a date without its time says nothing of their order.
         if (m_previous.minor < 0)
-            m_previous = key;
+            remember();
         return true;
     } else if (key.minor != m_previous.minor)
-        step = key.minor < m_previous.minor ? -1 : 1;
-    if (step == 0) {
+        way = key.minor < m_previous.minor ? -1 : 1;
+    if (way == 0) {
         bad(lineno, badkind::repeated, keyword(key) + keytext(key) + u"重复"_s, s, n);
         return false;
     }
-    std::vector<badline> &steps = step > 0 ? m_risesteps : m_fallsteps;
-    (step > 0 ? m_rises : m_falls) += 1;
-    if (steps.size() < size_t(shownbad))
-        steps.push_back({lineno, keyword(key) + keytext(key) + u"排在"_s + keytext(m_previous) + u"之后"_s,
-                         shown(textof(s, n)), badkind::order});
-    m_previous = key;
+    std::vector<step> &steps = way > 0 ? m_risesteps : m_fallsteps;
+    (way > 0 ? m_rises : m_falls) += 1;
+    notegap(key, way);
+    std::vector<step> *waiting = nullptr;
+    if (steps.size() < size_t(shownbad)) {
+        const QString previous = m_previousascii
+                                     ? QString::fromLatin1(m_previousascii, m_previoussize)
+                                     : QString::fromUtf16(m_previouswide.data(), qsizetype(m_previouswide.size()));
+        steps.push_back({lineno, shown(textof(s, 0, n)), key, m_previousline, shown(previous), m_previous,
+                         m_beforeprevious, {}});
+        waiting = &steps;
+    }
+    remember();
+    m_waiting = waiting;
     return true;
+}
+
+void reader::notegap(const orderkey &key, int way)
+{
+    const orderkey &from = m_previous;
+    qint64 a = 0, b = 0;
+    if (key.kind == keykind::period && key.width >= 5 && key.major / 1000 == from.major / 1000) {
+        a = from.major;
+        b = key.major;
+    } else if (key.kind == keykind::yearperiod && key.major == from.major) {
+        a = from.minor;
+        b = key.minor;
+    } else
+        return;
+    if (std::abs(b - a) <= 1)
+        return;
+    gaps &g = way > 0 ? m_risegaps : m_fallgaps;
+    ++g.count;
+    if (g.shown.size() < 5) {
+        const bool rising = way > 0;
+        g.shown.append(keytext(rising ? from : key) + u"之后是"_s + keytext(rising ? key : from));
+    }
 }
 
 parsed reader::finish()
 {
-    // The way most steps go is the file's; the others are where it breaks.
-    const bool falling = m_falls > m_rises;
-    const std::vector<badline> &breaks = falling ? m_risesteps : m_fallsteps;
+    // The way most steps go is the file's, unless the player said which; the
+    // others are where it breaks.
+    const orderchoice chosen = m_how.columns.order;
+    const bool falling = chosen == orderchoice::found ? m_falls > m_rises : chosen == orderchoice::newestfirst;
+    const std::vector<step> &breaks = falling ? m_risesteps : m_fallsteps;
     result.badcount += falling ? m_rises : m_falls;
-    if (!breaks.empty()) {
+    // y follows x in time.
+    const auto follows = [falling](const orderkey &x, const orderkey &y) {
+        const bool later = x.major != y.major ? y.major > x.major : y.minor > x.minor;
+        return falling ? !later : later;
+    };
+    std::vector<badline> found;
+    for (const step &b : breaks) {
+        // The line before is the odd one when its neighbours are in order
+        // without it, and this line is not in order with the next.
+        const bool previousodd = b.beforeprevious.kind != keykind::none && b.next.kind != keykind::none
+                                 && follows(b.beforeprevious, b.key) && !follows(b.previous, b.next);
+        if (previousodd)
+            found.push_back({b.previousline,
+                             keyword(b.previous) + keytext(b.previous) + u"排在"_s + keytext(b.beforeprevious)
+                                 + u"与"_s + keytext(b.key) + u"之间，顺序不对"_s,
+                             b.previoustext, badkind::order});
+        else
+            found.push_back({b.line, keyword(b.key) + keytext(b.key) + u"排在"_s + keytext(b.previous) + u"之后"_s,
+                             b.text, badkind::order});
+    }
+    if (!found.empty()) {
+        std::stable_sort(found.begin(), found.end(), [](const badline &a, const badline &b) { return a.number < b.number; });
         std::vector<badline> all;
-        all.reserve(result.bad.size() + breaks.size());
-        std::merge(result.bad.begin(), result.bad.end(), breaks.begin(), breaks.end(), std::back_inserter(all),
+        all.reserve(result.bad.size() + found.size());
+        std::merge(result.bad.begin(), result.bad.end(), found.begin(), found.end(), std::back_inserter(all),
                    [](const badline &a, const badline &b) { return a.number < b.number; });
         if (all.size() > size_t(shownbad))
             all.resize(size_t(shownbad));
         result.bad = std::move(all);
     }
+    const gaps &g = falling ? m_fallgaps : m_risegaps;
+    result.gapcount = g.count;
+    result.gaps = g.shown;
     result.order = m_filekind == keykind::none ? orderfrom::file : orderfrom::keys;
     if (falling && result.badcount == 0 && result.history.size() >= 2)
         result.history.reverse();
@@ -692,6 +748,39 @@ parsed reader::finish()
 }
 
 constexpr qint64 progressevery = 16384;
+
+// The bytes of the first lines, enough for the sample whatever the blank lines.
+QByteArrayView sampleprefix(QByteArrayView bytes)
+{
+    qsizetype end = 0;
+    for (int lines = 0; end < bytes.size() && lines < 4 * samplesize; ++lines) {
+        const qsizetype next = bytes.indexOf('\n', end);
+        end = next < 0 ? bytes.size() : next + 1;
+    }
+    return bytes.first(end);
+}
+
+// Why bytes are no history at all, at once and in one line; empty when they may be one.
+QString notatext(QByteArrayView bytes)
+{
+    if (bytes.startsWith("PK\x03\x04"))
+        return u"这是Excel工作簿（.xlsx）或压缩文件，不是文本：请在Excel中另存为CSV后再打开"_s;
+    if (bytes.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+        return u"这是旧版Excel工作簿（.xls），请另存为CSV或.xlsx"_s;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return {};
+    if (bytes.first(std::min<qsizetype>(bytes.size(), 4096)).contains('\0'))
+        return u"这不是文本文件"_s;
+    return {};
+}
+
+parsed refused(layout columns)
+{
+    parsed p;
+    p.refusal = columns.refusal;
+    p.columns = std::move(columns);
+    return p;
+}
 
 // Code points in UTF-8 bytes, a byte that is none counting as one.
 qsizetype utf8chars(const uchar *p, const uchar *end)
@@ -717,10 +806,13 @@ bool isutf8(const uchar *p, const uchar *end)
 // not all valid, so that each line is checked on its own.
 parsed parseutf8(QByteArrayView bytes, bool checklines, const readoptions &how, const progressfn &progress)
 {
+    layout columns = findlayout(samplefrom(QString::fromUtf8(sampleprefix(bytes)), samplesize), how.columns);
     qint64 expected = countbyte(bytes, '\n');
     if (expected == 0)
         expected = countbyte(bytes, '\r');
-    reader r(how, expected + 1);
+    if (!columns.refusal.isEmpty())
+        return refused(std::move(columns));
+    reader r(how, std::move(columns), expected + 1);
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QString wide;
     const auto *begin = reinterpret_cast<const uchar *>(bytes.data());
@@ -766,10 +858,13 @@ parsed parsetext(QStringView text, const readoptions &how, const progressfn &pro
 {
     if (text.startsWith(QChar(0xFEFF)))
         text = text.sliced(1);
+    layout columns = findlayout(samplefrom(text, samplesize), how.columns);
     qint64 expected = text.count(u'\n');
     if (expected == 0)
         expected = text.count(u'\r');
-    reader r(how, expected + 1);
+    if (!columns.refusal.isEmpty())
+        return refused(std::move(columns));
+    reader r(how, std::move(columns), expected + 1);
     const auto *begin = reinterpret_cast<const char16_t *>(text.utf16());
     const auto *end = begin + text.size();
     qint64 lineno = 0;
@@ -979,6 +1074,11 @@ parsed parse(const QByteArray &bytes, const readoptions &how, const progressfn &
 {
     try {
         QByteArrayView view(bytes);
+        if (const QString why = notatext(view); !why.isEmpty()) {
+            parsed p;
+            p.refusal = why;
+            return p;
+        }
         const bool le = view.startsWith("\xFF\xFE"), be = view.startsWith("\xFE\xFF");
         if (le || be) {
             QStringDecoder decoder(le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
@@ -1028,6 +1128,39 @@ QStringList describebad(const parsed &p)
     if (p.badcount > qint64(p.bad.size()))
         lines.append(u"另有"_s + QString::number(p.badcount - qint64(p.bad.size())) + u"行无法识别"_s);
     return lines;
+}
+
+QString describeskipped(const parsed &p)
+{
+    if (p.skippedcount == 0)
+        return {};
+    QStringList lines;
+    for (const skippedline &line : p.skipped)
+        lines.append(u"第"_s + QString::number(line.number) + u"行（"_s + line.reason + u"）："_s + line.text);
+    QString text = u"跳过"_s + QString::number(p.skippedcount) + u"行："_s + lines.join(u'；');
+    if (p.skippedcount > qint64(p.skipped.size()))
+        text += u"；另有"_s + QString::number(p.skippedcount - qint64(p.skipped.size())) + u"行"_s;
+    return text;
+}
+
+QString describecolumns(const parsed &p)
+{
+    const layout &l = p.columns;
+    if (!l.table)
+        return {};
+    QStringList parts;
+    for (int j = 0; j < int(l.roles.size()); ++j) {
+        const columnrole role = l.roles[size_t(j)];
+        if (role == columnrole::ignored || role == columnrole::other)
+            continue;
+        if (role == columnrole::digit && j != l.draw)
+            continue;
+        if (role == columnrole::digit)
+            parts.append(columnname(l, j) + u"到"_s + columnname(l, j + l.drawcells - 1) + u"是开奖号码"_s);
+        else
+            parts.append(columnname(l, j) + u"是"_s + rolename(role));
+    }
+    return u"按列读取："_s + parts.join(u'，');
 }
 
 QByteArray readsource(const QString &path)

@@ -1,11 +1,15 @@
-// A history of past draws, read from a file, pasted text or standard input: one
-// draw a line, as three digits (or five for 时时彩) in one field or in one-digit
-// fields; whatever else the line holds is its label, and a period number, date or
-// day-and-draw in the label orders the file. Empty lines and lines that start with
-// "#" are skipped; a first line none of whose fields is all digits is a header
-// ("期号,开奖号码,开奖日期"); any other line
-// that cannot be read one way only is bad, with its reason.
+// A history of past draws, read from a file, pasted text or standard input. A
+// file whose lines split into the same columns is read as a table: its header,
+// or what its columns hold, says which column is the draw and which period or
+// date orders it, and a line that does not fit the table (a title, a note, a
+// total) is skipped and listed. Other files are read line by line: a draw is
+// three digits (or five for 时时彩) in one field or in one-digit fields, the
+// rest of the line is its label, and a period number, date or day-and-draw in
+// the label orders the file. Empty lines and lines that start with "#" are
+// passed over; a line that cannot be read one way only is bad, with its reason.
 #pragma once
+
+#include "replay/columns.h"
 
 #include <QByteArray>
 #include <QString>
@@ -26,6 +30,7 @@ QString positionsname(positions p);
 struct readoptions
 {
     positions five = positions::back;
+    columnchoice columns;
 };
 
 enum class badkind { nodraw, ambiguous, unreadable, toolong, order, repeated };
@@ -101,6 +106,14 @@ private:
 
 enum class orderfrom { keys, file };
 
+// A line passed over: 标题, 表头, 备注, 合计, 未开奖, 不是开奖数据.
+struct skippedline
+{
+    qint64 number;
+    QString reason;
+    QString text; // cut and escaped
+};
+
 struct parsed
 {
     Thistory history;          // oldest first
@@ -110,6 +123,14 @@ struct parsed
     QString header;            // the skipped header line (cut and escaped), empty when none
     orderfrom order = orderfrom::file;
     qint64 fivedigit = 0;      // lines whose draw had five digits
+    layout columns;            // how the lines were read
+    // Why the whole file cannot be read (no draws are then kept); empty when it can.
+    QString refusal;
+    qint64 skippedcount = 0;
+    std::vector<skippedline> skipped; // the first `shownbad` of them
+    qint64 padded = 0;         // draws of one or two digits, read with their zeros put back
+    qint64 gapcount = 0;       // places where a period number skips some, within a year
+    QStringList gaps;          // the first of them: "2024057之后是2024059"
 };
 
 constexpr int shownbad = 20;
@@ -128,6 +149,11 @@ parsed parse(const QString &text, const readoptions &how = {}, const progressfn 
 // "第3行：没有开奖号码：abc" for each bad line shown, then "另有N行无法识别"
 // when more were cut.
 QStringList describebad(const parsed &p);
+// "跳过3行：第1行（标题）：…；第2行（表头）：…", empty when none was.
+QString describeskipped(const parsed &p);
+// How the columns were read: "按列读取：第1列（期号）是期号，第3列（开奖号码）是开奖号码";
+// empty for a file read line by line.
+QString describecolumns(const parsed &p);
 
 // Text from a file made safe to show: at most `shownchars` characters (then "…"),
 // control and format characters written as escapes ("\x1b").

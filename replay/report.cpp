@@ -2,6 +2,7 @@
 
 #include "replay/chartdata.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -140,8 +141,17 @@ std::vector<summaryline> summary(const findings &f)
                               : u"；本段历史还没有结束的计划"_s));
 
     say(u"【开奖历史】"_s + QString::number(draws.size()) + u"期；"_s + orderline(f.read));
+    if (const QString columns = history::describecolumns(f.read); !columns.isEmpty())
+        say(columns);
     if (!f.read.header.isEmpty())
         say(u"已跳过标题行："_s + f.read.header);
+    if (const QString skipped = history::describeskipped(f.read); !skipped.isEmpty())
+        say(skipped);
+    if (f.read.padded > 0)
+        say(QString::number(f.read.padded) + u"期开奖号码不足三位（表格软件去掉了前面的0），已在前面补0，如21读作021"_s);
+    if (f.read.gapcount > 0)
+        say(u"期号不连续："_s + f.read.gaps.join(u'；')
+            + (f.read.gapcount > f.read.gaps.size() ? u"等"_s + QString::number(f.read.gapcount) + u"处"_s : QString()));
     if (f.read.fivedigit > 0)
         say(QString::number(f.read.fivedigit) + u"期是五位开奖号码，取其"_s + history::positionsname(info.how.positions));
 
@@ -308,6 +318,32 @@ QByteArray json(const findings &f)
     root[u"positions"_s] = QLatin1StringView(positions[int(info.how.positions)]);
     root[u"reversed"_s] = f.read.history.reversed();
     root[u"order"_s] = f.read.order == history::orderfrom::keys ? u"keys"_s : u"file"_s;
+    QJsonArray skipped;
+    for (const history::skippedline &line : f.read.skipped)
+        skipped.append(QJsonObject{{u"line"_s, line.number}, {u"reason"_s, line.reason}, {u"text"_s, line.text}});
+    root[u"skipped"_s] = QJsonObject{{u"count"_s, f.read.skippedcount}, {u"lines"_s, skipped}};
+    const history::layout &layout = f.read.columns;
+    if (layout.table) {
+        QJsonArray roles;
+        for (int j = 0; j < int(layout.roles.size()); ++j)
+            roles.append(QJsonObject{{u"column"_s, j + 1},
+                                     {u"name"_s, j < layout.names.size() ? QJsonValue(layout.names[j]) : QJsonValue()},
+                                     {u"role"_s, history::rolename(layout.roles[size_t(j)])}});
+        QJsonArray draw;
+        for (int k = 0; k < layout.drawcells; ++k)
+            draw.append(layout.draw + k + 1);
+        root[u"columns"_s] = QJsonObject{{u"draw"_s, draw},
+                                         {u"label"_s, layout.key >= 0 ? QJsonValue(layout.key + 1) : QJsonValue()},
+                                         {u"roles"_s, roles}};
+    } else {
+        root[u"columns"_s] = QJsonValue(QJsonValue::Null);
+    }
+    root[u"padded"_s] = f.read.padded;
+    root[u"digits"_s] = f.read.fivedigit > 0
+                            ? QJsonObject{{u"count"_s, 5}, {u"five_digit_draws"_s, f.read.fivedigit},
+                                          {u"positions"_s, QLatin1StringView(positions[int(info.how.positions)])}}
+                            : QJsonObject{{u"count"_s, 3}};
+    root[u"gaps"_s] = QJsonObject{{u"count"_s, f.read.gapcount}, {u"first"_s, QJsonArray::fromStringList(f.read.gaps)}};
     root[u"settings"_s] = QJsonObject{{u"loss"_s, info.in.prekui},     {u"profit"_s, info.in.lirun},
                                       {u"stake"_s, info.in.inofsin},   {u"prize"_s, info.in.outofsin},
                                       {u"periods"_s, info.in.days},    {u"longest"_s, info.longest},

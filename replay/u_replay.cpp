@@ -330,7 +330,7 @@ bool Tfrmreplay::readhistory(const QByteArray &bytes, const QString &source, con
     history::parsed parsed;
     {
         Tprogress progress(this, u"正在读入开奖历史…"_s);
-        parsed = history::parse(bytes, {chosenpositions()}, progress.report());
+        parsed = history::parse(bytes, {chosenpositions(), {}}, progress.report());
     }
     if (parsed.cancelled)
         return false;
@@ -350,6 +350,11 @@ void Tfrmreplay::takehistory(history::parsed parsed, const QString &source)
     ui->edtsource->setText(source + u"（"_s + QString::number(draws.size()) + u"期开奖"_s
                            + (draws.reversed() ? u"，新开奖在前，已倒转"_s : QString()) + u"）"_s);
     ui->page->setCurrentWidget(ui->tabsummary);
+    if (!m_history->refusal.isEmpty()) {
+        clearresults(u"无法读入开奖历史："_s + m_history->refusal);
+        messages::showmessage(u"无法读入开奖历史："_s + m_history->refusal);
+        return;
+    }
     if (m_history->badcount > 0) {
         const QString heading =
             u"开奖历史中有"_s + QString::number(m_history->badcount) + u"行有误，改正之后才能回测："_s;
@@ -400,6 +405,10 @@ void Tfrmreplay::btnreplayClick()
 {
     if (!m_history) {
         messages::showmessage(u"请先打开或粘贴开奖历史"_s);
+        return;
+    }
+    if (!m_history->refusal.isEmpty()) {
+        messages::showmessage(u"无法读入开奖历史："_s + m_history->refusal);
         return;
     }
     if (m_history->badcount > 0) {

@@ -5,10 +5,14 @@
 #include "tests/checks.h"
 #include "toolkit/gbk.h"
 
+#include <QDate>
+#include <QLocale>
+#include <QRandomGenerator>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <random>
 #include <thread>
 
 #ifdef Q_OS_UNIX
@@ -60,6 +64,14 @@ private slots:
     void ordersbykeys();
     void skipsaheader_data();
     void skipsaheader();
+    void readstables_data();
+    void readstables();
+    void refusesfiles_data();
+    void refusesfiles();
+    void takesthechosencolumns_data();
+    void takesthechosencolumns();
+    void readsatableasitsplaintwin();
+    void notesgapsinperiods();
     void decodes_data();
     void decodes();
     void limitslinelength_data();
@@ -209,7 +221,7 @@ void TestHistory::playsthechosenpositions()
     QFETCH(QStringList, draws);
     QCOMPARE(history::positionsname(positions), name);
     const history::parsed p =
-        history::parse(QByteArray("20240301-001 3 8 5 7 1\n20240301-002 01234\n20240301-003 385\n"), {positions});
+        history::parse(QByteArray("20240301-001 3 8 5 7 1\n20240301-002 01234\n20240301-003 385\n"), {positions, {}});
     QCOMPARE(p.badcount, qint64(0));
     QCOMPARE(drawsof(p), draws);
     QCOMPARE(p.fivedigit, qint64(2));
@@ -261,6 +273,10 @@ void TestHistory::ordersbykeys_data()
                                                 << QStringList{u"111"_s, u"222"_s, u"333"_s, u"444"_s, u"555"_s}
                                                 << false << true
                                                 << QStringList{u"第3行：期号2024006排在2024004之后：2024006 333"_s};
+    QTest::newRow("a line out of place between its neighbours")
+        << u"2024001 385\n2024002 472\n2024009 391\n2024003 123\n2024004 456\n"_s
+        << QStringList{u"385"_s, u"472"_s, u"391"_s, u"123"_s, u"456"_s} << false << true
+        << QStringList{u"第3行：期号2024009排在2024002与2024003之间，顺序不对：2024009 391"_s};
     QTest::newRow("a repeated time") << u"2024/3/1 20:30 385\n2024/3/1 20:30 472\n"_s << QStringList{u"385"_s} << false
                                      << true << QStringList{u"第2行：时间2024-03-01 20:30重复：2024/3/1 20:30 472"_s};
     QTest::newRow("periods and dates mixed")
@@ -299,8 +315,8 @@ void TestHistory::skipsaheader_data()
                                         << QStringList{u"044"_s} << QStringList();
     QTest::newRow("after comments") << u"# 导出\n\n期号 号码\n2024001 385\n"_s << u"期号 号码"_s
                                     << QStringList{u"385"_s} << QStringList();
-    QTest::newRow("only the first line") << u"期号 号码\n2024001 385\n期号 号码\n"_s << u"期号 号码"_s
-                                         << QStringList{u"385"_s} << QStringList{u"第3行：没有开奖号码：期号 号码"_s};
+    QTest::newRow("a header again is skipped") << u"期号 号码\n2024001 385\n期号 号码\n"_s << u"期号 号码"_s
+                                               << QStringList{u"385"_s} << QStringList();
     QTest::newRow("a first line with digits is no header")
         << u"2024001 38\n2024002 385\n"_s << QString() << QStringList{u"385"_s}
         << QStringList{u"第1行：没有开奖号码：2024001 38"_s};
@@ -316,6 +332,262 @@ void TestHistory::skipsaheader()
     QCOMPARE(p.header, header);
     QCOMPARE(drawsof(p), draws);
     QCOMPARE(history::describebad(p), described);
+}
+
+// Files laid out as tables, as lottery sites and spreadsheets give them: each
+// must give exactly the draws it holds, oldest first.
+void TestHistory::readstables_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("draws");
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<QString>("skipped");
+    QTest::addColumn<QString>("columns");
+
+    QTest::newRow("百位 十位 个位 和值 跨度, with a header")
+        << u"期号,开奖日期,百位,十位,个位,和值,跨度\n2022165,2022-06-21,1,1,6,8,5\n2022166,2022-06-22,3,8,5,16,5\n"
+           "2022167,2022-06-23,0,0,2,2,2\n"_s
+        << QStringList{u"116"_s, u"385"_s, u"002"_s} << QStringList{u"2022165"_s, u"2022166"_s, u"2022167"_s}
+        << QString()
+        << u"按列读取：第1列（期号）是期号，第2列（开奖日期）是日期，第3列（百位）到第5列（个位）是开奖号码"_s;
+    // Every 和值 below 10: five one-digit cells, the fourth their sum.
+    QTest::newRow("百位 十位 个位 和值 跨度, no header")
+        << u"2022165,2022-06-21,1,1,6,8,5\n2022166,2022-06-22,0,2,1,3,2\n2022167,2022-06-23,1,0,0,1,1\n"_s
+        << QStringList{u"116"_s, u"021"_s, u"100"_s} << QStringList{u"2022165"_s, u"2022166"_s, u"2022167"_s}
+        << QString() << u"按列读取：第1列是期号，第2列是日期，第3列到第5列是开奖号码"_s;
+    QTest::newRow("a web table pasted, newest first")
+        << u"2024348\t2024-12-21\t0\t0\t0\t0\t0\t豹子\n2024347\t2024-12-20\t1\t1\t2\t4\t1\t组三\n"
+           "2024346\t2024-12-19\t3\t0\t4\t7\t4\t组六\n"_s
+        << QStringList{u"304"_s, u"112"_s, u"000"_s} << QStringList{u"2024346"_s, u"2024347"_s, u"2024348"_s}
+        << QString() << u"按列读取：第1列是期号，第2列是日期，第3列到第5列是开奖号码"_s;
+    QTest::newRow("the standard download, quoted")
+        << u"期号,开奖日期,开奖号码,试机号,销售额,直选注数,直选奖金,组三注数\n"
+           "\"2024347\",\"2024-12-20\",\"3 1 7\",\"940\",\"60,983,815\",\"1,040\",\"1040\",\"0\"\n"
+           "\"2024346\",\"2024-12-19\",\"5 9 1\",\"123\",\"61,000,000\",\"2,000\",\"1040\",\"0\"\n"_s
+        << QStringList{u"591"_s, u"317"_s} << QStringList{u"2024346"_s, u"2024347"_s} << QString()
+        << u"按列读取：第1列（期号）是期号，第2列（开奖日期）是日期，第3列（开奖号码）是开奖号码"_s;
+    QTest::newRow("year and period, newest first")
+        << u"2024-174 385\n2024-173 472\n2024-172 391\n"_s << QStringList{u"391"_s, u"472"_s, u"385"_s}
+        << QStringList{u"2024-172"_s, u"2024-173"_s, u"2024-174"_s} << QString() << u"按列读取：第1列是期号，第2列是开奖号码"_s;
+    QTest::newRow("年 and 期, newest first")
+        << u"2024年174期,385\n2024年173期,472\n2024年172期,391\n"_s << QStringList{u"391"_s, u"472"_s, u"385"_s}
+        << QStringList{u"2024年172期"_s, u"2024年173期"_s, u"2024年174期"_s} << QString()
+        << u"按列读取：第1列是期号，第2列是开奖号码"_s;
+    QTest::newRow("dates with weekdays, newest first")
+        << u"2024-06-30(周日),385\n2024-06-29(周六),472\n2024/06/28 星期五,391\n"_s
+        << QStringList{u"391"_s, u"472"_s, u"385"_s}
+        << QStringList{u"2024/06/28 星期五"_s, u"2024-06-29(周六)"_s, u"2024-06-30(周日)"_s} << QString()
+        << u"按列读取：第1列是日期，第2列是开奖号码"_s;
+    QTest::newRow("month and day across a new year, newest first")
+        << u"01-02 周二 385\n01-01 周一 472\n12-31 周日 391\n12-30 周六 123\n"_s
+        << QStringList{u"123"_s, u"391"_s, u"472"_s, u"385"_s}
+        << QStringList{u"12-30"_s, u"12-31"_s, u"01-01"_s, u"01-02"_s} << QString()
+        << u"按列读取：第1列是日期，第3列是开奖号码"_s;
+    QTest::newRow("a title above newest-first lines")
+        << u"福彩3D 最近 100 期开奖号码\n2024003 391\n2024002 472\n2024001 385\n"_s
+        << QStringList{u"385"_s, u"472"_s, u"391"_s} << QStringList{u"2024001"_s, u"2024002"_s, u"2024003"_s}
+        << u"跳过1行：第1行（标题）：福彩3D 最近 100 期开奖号码"_s << u"按列读取：第1列是期号，第2列是开奖号码"_s;
+    QTest::newRow("commas inside quotes")
+        << u"2022164,816,\"60,983,815\",\"1,040\"\n2022165,385,\"61,000,000\",\"1,040\"\n"
+           "2022166,472,\"59,100,200\",\"1,040\"\n"_s
+        << QStringList{u"816"_s, u"385"_s, u"472"_s} << QStringList{u"2022164"_s, u"2022165"_s, u"2022166"_s}
+        << QString() << u"按列读取：第1列是期号，第2列是开奖号码"_s;
+    QTest::newRow("a date, then a five-digit period")
+        << u"2022-06-20,22164,816\n2022-06-21,22165,385\n2022-06-22,22166,472\n"_s
+        << QStringList{u"816"_s, u"385"_s, u"472"_s} << QStringList{u"22164"_s, u"22165"_s, u"22166"_s} << QString()
+        << u"按列读取：第1列是日期，第2列是期号，第3列是开奖号码"_s;
+    QTest::newRow("时时彩: time, the day's draw, five digits quoted")
+        << u"2024-03-15 19:40:00,059,\"7,0,6,6,8\"\n2024-03-15 19:50:00,060,\"1,2,3,4,5\"\n"
+           "2024-03-15 20:00:00,061,\"0,0,9,8,7\"\n"_s
+        << QStringList{u"668"_s, u"345"_s, u"987"_s}
+        << QStringList{u"2024-03-15 19:40:00"_s, u"2024-03-15 19:50:00"_s, u"2024-03-15 20:00:00"_s} << QString()
+        << u"按列读取：第1列是日期，第3列是开奖号码"_s;
+    QTest::newRow("lines that are no draw are skipped")
+        << u"福彩3D开奖\n期号,开奖日期,开奖号码,销售额\n2024348,2024-12-21,待开奖,\n2024347,2024-12-20,317,100\n"
+           "2024346,2024-12-19,940,200\n// 备注\n2024345,2024-12-18,385,300\n合计,,,600\n数据来源：某网站\n"_s
+        << QStringList{u"385"_s, u"940"_s, u"317"_s} << QStringList{u"2024345"_s, u"2024346"_s, u"2024347"_s}
+        << u"跳过5行：第1行（标题）：福彩3D开奖；第3行（未开奖）：2024348,2024-12-21,待开奖,；第6行（备注）：// 备注；"
+           "第8行（合计）：合计,,,600；第9行（不是开奖数据）：数据来源：某网站"_s
+        << u"按列读取：第1列（期号）是期号，第2列（开奖日期）是日期，第3列（开奖号码）是开奖号码"_s;
+    QTest::newRow("zeros a spreadsheet dropped")
+        << u"期号,日期,开奖号码\n2021014,2021/1/14,21\n2021015,2021/1/15,385\n2021016,2021/1/16,7\n"_s
+        << QStringList{u"021"_s, u"385"_s, u"007"_s} << QStringList{u"2021014"_s, u"2021015"_s, u"2021016"_s}
+        << QString() << u"按列读取：第1列（期号）是期号，第2列（日期）是日期，第3列（开奖号码）是开奖号码"_s;
+    QTest::newRow("digits joined by 、 / and .")
+        << u"2024001,5、9、1\n2024002,5/9/2\n2024003,5.9.3\n"_s << QStringList{u"591"_s, u"592"_s, u"593"_s}
+        << QStringList{u"2024001"_s, u"2024002"_s, u"2024003"_s} << QString()
+        << u"按列读取：第1列是期号，第2列是开奖号码"_s;
+    QTest::newRow("a period column that looks like draws")
+        << u"001 385\n002 472\n003 391\n"_s << QStringList{u"385"_s, u"472"_s, u"391"_s}
+        << QStringList{u"001"_s, u"002"_s, u"003"_s} << QString() << u"按列读取：第1列是期号，第2列是开奖号码"_s;
+    QTest::newRow("bare draws in file order") << u"385\n472\n391\n"_s << QStringList{u"385"_s, u"472"_s, u"391"_s}
+                                              << QStringList(3) << QString() << QString();
+}
+
+void TestHistory::readstables()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, draws);
+    QFETCH(QStringList, labels);
+    QFETCH(QString, skipped);
+    QFETCH(QString, columns);
+    for (const history::parsed &p : {history::parse(text.toUtf8()), history::parse(gbk::encode(text)),
+                                     history::parse(text)}) {
+        QCOMPARE(p.refusal, QString());
+        QCOMPARE(history::describebad(p), QStringList());
+        QCOMPARE(drawsof(p), draws);
+        QCOMPARE(labelsof(p), labels);
+        QCOMPARE(history::describeskipped(p), skipped);
+        QCOMPARE(history::describecolumns(p), columns);
+    }
+}
+
+// Whole files that cannot be read one way only, and files that are no text.
+void TestHistory::refusesfiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("two columns of draws")
+        << QByteArray("2024001,385,940\n2024002,472,123\n2024003,391,555\n2024004,111,222\n")
+        << u"无法确定开奖号码在哪一列：第2列（385、472、391、…）和第3列（940、123、555、…）都像开奖号码"_s;
+    QTest::newRow("an Excel workbook") << QByteArray("PK\x03\x04\x14\x00\x06\x00", 8)
+                                       << u"这是Excel工作簿（.xlsx）或压缩文件，不是文本：请在Excel中另存为CSV后再打开"_s;
+    QTest::newRow("an old Excel workbook") << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\x00\x00", 10)
+                                           << u"这是旧版Excel工作簿（.xls），请另存为CSV或.xlsx"_s;
+    QTest::newRow("a binary file") << QByteArray("2024001 385\n\x00\x01\x02", 15) << u"这不是文本文件"_s;
+}
+
+void TestHistory::refusesfiles()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, refusal);
+    const history::parsed p = history::parse(bytes);
+    QCOMPARE(p.refusal, refusal);
+    QCOMPARE(p.history.size(), qint64(0));
+}
+
+void TestHistory::takesthechosencolumns_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<history::columnchoice>("choice");
+    QTest::addColumn<QStringList>("draws");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<qint64>("bad");
+    const QString twodraws = u"2024001,385,940\n2024002,472,123\n2024003,391,555\n"_s;
+    const QString named = u"期号,甲,乙\n"_s + twodraws;
+    using history::orderchoice;
+    QTest::newRow("by number") << twodraws << history::columnchoice{u"3"_s, {}, orderchoice::found}
+                               << QStringList{u"940"_s, u"123"_s, u"555"_s} << QString() << qint64(0);
+    QTest::newRow("by header name") << named << history::columnchoice{u"乙"_s, {}, orderchoice::found}
+                                    << QStringList{u"940"_s, u"123"_s, u"555"_s} << QString() << qint64(0);
+    QTest::newRow("newest first, said") << u"385\n472\n391\n"_s << history::columnchoice{{}, {}, orderchoice::newestfirst}
+                                        << QStringList{u"391"_s, u"472"_s, u"385"_s} << QString() << qint64(0);
+    // Each rise is then a break.
+    QTest::newRow("newest first, said against the periods")
+        << twodraws << history::columnchoice{u"2"_s, u"1"_s, orderchoice::newestfirst}
+        << QStringList{u"385"_s, u"472"_s, u"391"_s} << QString() << qint64(2);
+    QTest::newRow("no such column") << twodraws << history::columnchoice{u"9"_s, {}, orderchoice::found}
+                                    << QStringList() << u"没有这一列：9"_s << qint64(0);
+    QTest::newRow("no such name") << named << history::columnchoice{u"丙"_s, {}, orderchoice::found} << QStringList()
+                                  << u"没有这一列：丙"_s << qint64(0);
+}
+
+void TestHistory::takesthechosencolumns()
+{
+    QFETCH(QString, text);
+    QFETCH(history::columnchoice, choice);
+    QFETCH(QStringList, draws);
+    QFETCH(QString, refusal);
+    QFETCH(qint64, bad);
+    const history::parsed p = history::parse(text.toUtf8(), {history::positions::back, choice});
+    QCOMPARE(p.refusal, refusal);
+    QCOMPARE(drawsof(p), draws);
+    QCOMPARE(p.badcount, bad);
+}
+
+// A table with columns of every other kind reads as its plain twin, "期号 号码"
+// a line, whatever the columns and their order.
+void TestHistory::readsatableasitsplaintwin()
+{
+    QRandomGenerator random(20261213);
+    for (int round = 0; round < 200; ++round) {
+        const int rows = 3 + int(random.bounded(40));
+        const bool newestfirst = random.bounded(2) == 1, header = random.bounded(2) == 1;
+        const char *separators[] = {",", "\t", ";", " "};
+        const QString sep = QString::fromLatin1(separators[random.bounded(4)]);
+        // The extra columns: a date, a sum, a text, sales with quotes.
+        QStringList kinds{u"date"_s, u"sum"_s, u"text"_s, u"sales"_s};
+        std::shuffle(kinds.begin(), kinds.end(), std::mt19937(random.generate()));
+        kinds = kinds.mid(0, int(random.bounded(5)));
+        const int drawat = int(random.bounded(kinds.size() + 1));
+        QStringList columns = kinds;
+        columns.insert(drawat, u"draw"_s);
+        columns.prepend(u"period"_s);
+        if (sep == u" "_s)
+            columns.removeAll(u"sales"_s);
+        QString table, plain;
+        if (header) {
+            QStringList names;
+            for (const QString &c : columns)
+                names.append(c == u"period"_s ? u"期号"_s
+                             : c == u"draw"_s ? u"开奖号码"_s
+                             : c == u"date"_s ? u"开奖日期"_s
+                             : c == u"sum"_s  ? u"和值"_s
+                             : c == u"text"_s ? u"形态"_s
+                                              : u"销售额"_s);
+            table += names.join(sep) + u'\n';
+        }
+        QStringList lines;
+        for (int r = 0; r < rows; ++r) {
+            const int draw = int(random.bounded(1000));
+            const QString digits = QString::number(draw).rightJustified(3, u'0');
+            const QString period = QString::number(2024001 + r);
+            QStringList cells;
+            for (const QString &c : columns) {
+                if (c == u"period"_s)
+                    cells.append(period);
+                else if (c == u"draw"_s)
+                    cells.append(digits);
+                else if (c == u"date"_s)
+                    cells.append(QDate(2024, 1, 1).addDays(r).toString(u"yyyy-MM-dd"_s));
+                else if (c == u"sum"_s)
+                    cells.append(QString::number(draw / 100 + draw / 10 % 10 + draw % 10));
+                else if (c == u"text"_s)
+                    cells.append(r % 2 ? u"组六"_s : u"组三"_s);
+                else
+                    cells.append(u"\""_s + QLocale(QLocale::English).toString(random.bounded(100000000)) + u'"');
+            }
+            lines.append(cells.join(sep));
+            plain += period + u' ' + digits + u'\n';
+        }
+        if (newestfirst)
+            std::reverse(lines.begin(), lines.end());
+        table += lines.join(u'\n') + u'\n';
+        const history::parsed a = history::parse(table.toUtf8()), b = history::parse(plain.toUtf8());
+        if (drawsof(a) != drawsof(b) || labelsof(a) != labelsof(b) || a.badcount != 0)
+            QFAIL(qPrintable(u"round %1 reads otherwise:\n%2\n%3"_s.arg(round).arg(table, history::describebad(a).join(u'\n') + a.refusal)));
+    }
+}
+
+void TestHistory::notesgapsinperiods()
+{
+    const struct
+    {
+        QString text;
+        qint64 count;
+        QStringList gaps;
+    } cases[] = {
+        {u"2024056 385\n2024057 472\n2024059 391\n2024060 111\n"_s, 1, {u"2024057之后是2024059"_s}},
+        {u"2024060 111\n2024059 391\n2024057 472\n2024056 385\n"_s, 1, {u"2024057之后是2024059"_s}},
+        {u"2024357 111\n2024358 391\n2025001 472\n2025002 385\n"_s, 0, {}},
+        {u"2024-356 111\n2024-358 391\n2025-001 472\n2025-003 385\n"_s, 2, {u"2024-356之后是2024-358"_s, u"2025-001之后是2025-003"_s}},
+    };
+    for (const auto &c : cases) {
+        const history::parsed p = history::parse(c.text.toUtf8());
+        QCOMPARE(p.badcount, qint64(0));
+        QCOMPARE(p.gapcount, c.count);
+        QCOMPARE(p.gaps, c.gaps);
+    }
 }
 
 void TestHistory::decodes_data()
@@ -334,7 +606,7 @@ void TestHistory::decodes_data()
     // whole file into GBK.
     QTest::newRow("UTF-8 with one bad pair of bytes")
         << u"2024-03-01 周二 385\n2024-03-02 周三"_s.toUtf8() + "\xB0\xA1" + u" 472\n2024-03-03 周四 391\n"_s.toUtf8()
-        << QStringList{u"2024-03-01 周二"_s, u"2024-03-03 周四"_s}
+        << QStringList{u"2024-03-01"_s, u"2024-03-03"_s}
         << QStringList{u"第2行：含有无法识别的字符：2024-03-02 周三\uFFFD\uFFFD 472"_s};
     QTest::newRow("UTF-8 with one bad byte") << QByteArray("2024001 385\n2024002 47\xFF\n2024003 391\n")
                                              << QStringList{u"2024001"_s, u"2024003"_s}
@@ -429,14 +701,14 @@ void TestHistory::keepslabelsacrossblocks()
     constexpr int count = 140000;
     QByteArray bytes;
     for (int i = count - 1; i >= 0; --i)
-        bytes += QByteArray::number(1000000 + i) + QByteArray(i % 7, 'x') + ' '
+        bytes += QByteArray(i % 7, '0') + QByteArray::number(1000000 + i) + ' '
                  + QByteArray::number(i % 1000).rightJustified(3, '0') + '\n';
     const history::parsed p = history::parse(bytes);
     QCOMPARE(p.badcount, qint64(0));
     QVERIFY(p.history.reversed());
     QCOMPARE(p.history.size(), qint64(count));
     for (int i = 0; i < count; ++i) {
-        const QString label = QString::number(1000000 + i) + QString(i % 7, u'x');
+        const QString label = QString(i % 7, u'0') + QString::number(1000000 + i);
         if (p.history.label(i) != label || p.history.number(i) != i % 1000)
             QFAIL(qPrintable(u"draw %1: %2 %3"_s.arg(i).arg(p.history.label(i)).arg(p.history.number(i))));
     }
