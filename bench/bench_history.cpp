@@ -4,6 +4,7 @@
 #include "bench/heap.h"
 #include "replay/history.h"
 
+#include <QDate>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -57,11 +58,27 @@ private slots:
     void hugeline();
 };
 
+// The standard 3D download: ten quoted columns, the draw "3 1 7" in the third.
+QByteArray download(int count)
+{
+    QRandomGenerator random(20261213);
+    QByteArray text = u"期号,开奖日期,开奖号码,试机号,销售额,直选注数,直选奖金,组三注数,组三奖金,组六注数\r\n"_s.toUtf8();
+    for (int i = 0; i < count; ++i) {
+        const QByteArray draw = drawof(random);
+        const QByteArray date = QDate(2000, 1, 1).addDays(i).toString(u"yyyy-MM-dd"_s).toLatin1();
+        text += '"' + QByteArray::number(2000000 + i) + "\",\"" + date + "\",\"" + draw[0] + ' ' + draw[1] + ' ' + draw[2]
+                + "\",\"" + drawof(random) + "\",\"60,983,815\",\"" + QByteArray::number(random.bounded(20000))
+                + "\",\"1040\",\"" + QByteArray::number(random.bounded(9000)) + "\",\"346\",\"" + QByteArray::number(random.bounded(30000)) + "\"\r\n";
+    }
+    return text;
+}
+
 void BenchHistory::million_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::newRow("2024001 385") << lines(1000000, {}, {});
     QTest::newRow("第2024001期 385") << lines(1000000, u"第"_s.toUtf8(), u"期"_s.toUtf8());
+    QTest::newRow("the standard download") << download(1000000);
 }
 
 void BenchHistory::million()

@@ -113,17 +113,35 @@ void splitcells(const C *s, int n, delimiter d, celllist &cells)
 {
     cells.clear();
     if (d == delimiter::blanks) {
+        // Most lines are ASCII: a table tells separators, digits and dashes.
+        static constexpr std::array<quint8, 128> classes = [] {
+            std::array<quint8, 128> all{};
+            for (const char c : {' ', '\t', ',', '|', ';', '"', '\v', '\f'})
+                all[size_t(c)] = 1;
+            for (char c = '0'; c <= '9'; ++c)
+                all[size_t(c)] = 2;
+            all[size_t('-')] = 3;
+            return all;
+        }();
+        const auto classof = [](char16_t c) -> quint8 {
+            if (c < 0x80)
+                return classes[c];
+            return isseparator(c) ? 1 : digitof(c) >= 0 ? 2 : 0;
+        };
         for (int i = 0;;) {
-            while (i < n && isseparator(at(s, i)))
+            while (i < n && classof(at(s, i)) == 1)
                 ++i;
             if (i >= n)
                 return;
             const int start = i;
             int digits = 0;
-            for (; i < n && !isseparator(at(s, i)); ++i)
-                digits += digitof(at(s, i)) >= 0;
+            bool dash = false;
+            for (quint8 k; i < n && (k = classof(at(s, i))) != 1; ++i) {
+                digits += k == 2;
+                dash = dash || k == 3;
+            }
             const int size = i - start;
-            bool dashed = digits != size && size >= 3 && (size & 1) && digits == size / 2 + 1;
+            bool dashed = dash && size >= 3 && (size & 1) && digits == size / 2 + 1;
             for (int k = start; dashed && k < i; ++k)
                 dashed = ((k - start) & 1) ? at(s, k) == u'-' : digitof(at(s, k)) >= 0;
             if (dashed)

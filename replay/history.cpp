@@ -194,6 +194,9 @@ public:
     parsed finish();
 
     parsed result;
+    // The UTF-8 bytes of the line being read, when it was decoded into a buffer.
+    const char *rawline = nullptr;
+    int rawsize = 0;
 
 private:
     bool wanted() const { return result.bad.size() < size_t(shownbad); }
@@ -255,9 +258,9 @@ private:
     keykind m_filekind = keykind::none;
     orderkey m_previous, m_beforeprevious;
     qint64 m_previousline = 0;
-    // The previous keyed line: in place when the input outlives it, else a copy.
-    const char *m_previousascii = nullptr;
-    std::u16string m_previouswide;
+    // The previous keyed line, where it lies in the input: ASCII, UTF-8 or UTF-16.
+    enum class form : quint8 { ascii, utf8, utf16 } m_previousform = form::ascii;
+    const void *m_previousat = nullptr;
     int m_previoussize = 0;
     qint64 m_rises = 0, m_falls = 0;
     std::vector<step> m_risesteps, m_fallsteps;
@@ -627,12 +630,19 @@ bool reader::order(orderkey key, qint64 lineno, const C *s, int n)
         m_beforeprevious = m_previous;
         m_previous = key;
         m_previousline = lineno;
-        m_previoussize = n;
         if constexpr (sizeof(C) == 1) {
-            m_previousascii = s;
+            m_previousform = form::ascii;
+            m_previousat = s;
+            m_previoussize = n;
+        } else if (rawline) {
+            // A line decoded into a buffer that the next one reuses.
+            m_previousform = form::utf8;
+            m_previousat = rawline;
+            m_previoussize = rawsize;
         } else {
-            m_previousascii = nullptr;
-            m_previouswide.assign(s, s + n);
+            m_previousform = form::utf16;
+            m_previousat = s;
+            m_previoussize = n;
         }
     };
     if (m_filekind == keykind::none) {
@@ -665,9 +675,10 @@ bool reader::order(orderkey key, qint64 lineno, const C *s, int n)
     notegap(key, way);
     std::vector<step> *waiting = nullptr;
     if (steps.size() < size_t(shownbad)) {
-        const QString previous = m_previousascii
-                                     ? QString::fromLatin1(m_previousascii, m_previoussize)
-                                     : QString::fromUtf16(m_previouswide.data(), qsizetype(m_previouswide.size()));
+        const QString previous =
+            m_previousform == form::ascii  ? QString::fromLatin1(static_cast<const char *>(m_previousat), m_previoussize)
+            : m_previousform == form::utf8 ? QString::fromUtf8(static_cast<const char *>(m_previousat), m_previoussize)
+                                           : QString::fromUtf16(static_cast<const char16_t *>(m_previousat), m_previoussize);
         steps.push_back({lineno, shown(textof(s, 0, n)), key, m_previousline, shown(previous), m_previous,
                          m_beforeprevious, {}});
         waiting = &steps;
@@ -680,6 +691,8 @@ bool reader::order(orderkey key, qint64 lineno, const C *s, int n)
 void reader::notegap(const orderkey &key, int way)
 {
     const orderkey &from = m_previous;
+    if (key.major - from.major == way || (key.major == from.major && key.minor - from.minor == way))
+        return; // the next period, as nearly always
     qint64 a = 0, b = 0;
     if (key.kind == keykind::period && key.width >= 5 && key.major / 1000 == from.major / 1000) {
         a = from.major;
@@ -849,7 +862,10 @@ parsed parseutf8(QByteArrayView bytes, bool checklines, const readoptions &how, 
         }
         wide.resize(size);
         const QChar *wideend = decoder.appendToBuffer(wide.data(), QByteArrayView(line, size));
+        r.rawline = line;
+        r.rawsize = int(size);
         r.line(reinterpret_cast<const char16_t *>(wide.constData()), int(wideend - wide.constData()), lineno);
+        r.rawline = nullptr;
     }
     return r.finish();
 }
