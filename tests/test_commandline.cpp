@@ -3,6 +3,7 @@
 #include "tests/checks.h"
 
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -54,6 +55,7 @@ private slots:
     void writescsvandjson();
     void afullstandardoutputfails();
     void listsbadlineswiththeirreasons();
+    void choosesthecolumns();
     void runningoutofmemoryisamessage();
 
 private:
@@ -115,6 +117,9 @@ void TestCommandLine::exitstatuses_data()
 #ifdef Q_OS_UNIX
     QTest::newRow("a device") << QStringList{u"--text"_s, u"/dev/zero"_s} << 1 << u"不是普通文件"_s;
 #endif
+    QTest::newRow("a bad order") << (fast + QStringList{u"--order"_s, u"sideways"_s}) << 2 << u"--order 只能是"_s;
+    QTest::newRow("an empty draw column") << (fast + QStringList{u"--draw-column="_s}) << 2
+                                          << u"参数 --draw-column 缺少取值"_s;
     QTest::newRow("an unwritable csv") << (fast + QStringList{u"--csv"_s, u"/没有/表.csv"_s}) << 1
                                        << u"无效的文件名"_s;
 }
@@ -223,4 +228,28 @@ void TestCommandLine::runningoutofmemoryisamessage()
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
+// A file with two columns of draws is refused until the player says which.
+void TestCommandLine::choosesthecolumns()
+{
+    const QString path = write(u"两列.csv"_s, "2024001,385,940\n2024002,472,123\n2024003,391,555\n2024004,258,412\n");
+    const QStringList fast{u"--text"_s, path, u"--simulations"_s, u"0"_s};
+    const printed refused = runprogram(fast);
+    QCOMPARE(refused.status, 2);
+    QVERIFY2(refused.err.contains(u"第2列（385、472、391、…）和第3列（940、123、555、…）都像开奖号码"_s), qPrintable(refused.err));
+    QVERIFY2(refused.err.contains(u"--draw-column"_s), qPrintable(refused.err));
+    QVERIFY(refused.out.isEmpty());
+
+    const printed chosen = runprogram(fast + QStringList{u"--draw-column=3"_s, u"--json"_s, u"-"_s});
+    QCOMPARE(chosen.status, 0);
+    const QJsonObject json = QJsonDocument::fromJson(chosen.out).object();
+    QCOMPARE(json[u"draws"_s].toInteger(), 4);
+    QCOMPARE(json[u"columns"_s][u"draw"_s].toArray(), QJsonArray{3});
+    QCOMPARE(json[u"columns"_s][u"label"_s].toInteger(), 1);
+
+    const printed workbook = runprogram({u"--text"_s, write(u"表.xlsx"_s, QByteArray("PK\x03\x04\x14\0\x06\0", 8))});
+    QCOMPARE(workbook.status, 2);
+    QCOMPARE(workbook.err.count(u'\n'), 1);
+    QVERIFY2(workbook.err.contains(u"Excel"_s), qPrintable(workbook.err));
+}
+
 #include "test_commandline.moc"
