@@ -237,7 +237,6 @@ private:
     bool m_table = false;
     celllist m_cells;
     std::array<field, mostcells> m_fields;
-    int m_nfields = 0;
     bool m_seencontent = false;
     bool m_seendraw = false;
     QByteArray m_label; // a label put together from pieces of the line

@@ -48,6 +48,10 @@ struct refusal
 
 std::variant<runinfo, refusal> prepare(const request &given);
 
+// An amount as a player types it: "100000", "100,000", "10万", "1.5万", "2亿元";
+// none when it is no whole number of yuan.
+std::optional<qint64> moneyof(QStringView text);
+
 // The simulation of this run: histories as long as this one's bets, played with
 // its table and bankroll.
 simulate::setup simulationof(const runinfo &info, const history::Thistory &draws);

@@ -80,6 +80,8 @@ private slots:
     void thelongestbeyondthecap();
     void refuses_data();
     void refuses();
+    void readsmoneyasplayerswriteit();
+    void takesthenegativeamountstheplannertakes();
     void thesummaryopenswiththerisk();
     void moneyreads_data();
     void moneyreads();
@@ -213,7 +215,7 @@ void TestReplay::bankroll_data()
     // 9499 + (-4000) = 5499 < 5500: the fourth stake cannot be paid.
     QTest::newRow("one short of the fourth stake") << qint64(9499) << qint64(4) << qint64(-4000)
                                                    << QStringList{u"1:3:open"_s};
-    QTest::newRow("not even the first stake") << qint64(499) << qint64(1) << qint64(0) << QStringList{};
+    // Short of the first stake is refused before the run (see refuses()).
     QTest::newRow("exactly the first stake") << qint64(500) << qint64(2) << qint64(-500) << QStringList{u"1:1:open"_s};
 }
 
@@ -317,13 +319,16 @@ void TestReplay::refuses_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("stake 0") << u"stake"_s << u"0"_s << int(replay::field::stake) << u"必须是大于0的整数"_s;
     QTest::newRow("prize 0") << u"prize"_s << u"0"_s << int(replay::field::prize) << u"必须是大于0的整数"_s;
-    QTest::newRow("negative loss") << u"loss"_s << u"-1"_s << int(replay::field::loss) << u"必须是不小于0的整数"_s;
-    QTest::newRow("profit not a number") << u"profit"_s << u"2O"_s << int(replay::field::profit)
-                                         << u"必须是不小于0的整数"_s;
-    QTest::newRow("periods 0") << u"periods"_s << u"0"_s << int(replay::field::periods)
-                               << u"必须是1到1000000之间的整数"_s;
+    QTest::newRow("loss not a number") << u"loss"_s << u"1O"_s << int(replay::field::loss) << u"必须是整数"_s;
+    QTest::newRow("profit not a number") << u"profit"_s << u"2O"_s << int(replay::field::profit) << u"必须是整数"_s;
+    // The most these settings allow, not the most any plan may have.
+    QTest::newRow("periods 0") << u"periods"_s << u"0"_s << int(replay::field::periods) << u"必须是1到11之间的整数"_s;
     QTest::newRow("periods too many to lay out") << u"periods"_s << u"1000001"_s << int(replay::field::periods)
-                                                 << u"必须是1到1000000之间的整数"_s;
+                                                 << u"必须是1到11之间的整数"_s;
+    QTest::newRow("a bankroll short of the first stake") << u"bankroll"_s << u"100"_s << int(replay::field::bankroll)
+                                                         << u"至少要够第1期的投注500元"_s;
+    QTest::newRow("money in a bad form") << u"stake"_s << u"5,00"_s << int(replay::field::stake)
+                                         << u"必须是大于0的整数"_s;
     QTest::newRow("periods beyond the table") << u"periods"_s << u"12"_s << -1
                                               << u"按这些设置所需倍数太大，最多可投注11期。"_s;
     QTest::newRow("no period at all") << u"profit"_s << u"500000"_s << -1
@@ -351,6 +356,51 @@ void TestReplay::refuses()
     const replay::refusal &no = std::get<replay::refusal>(prepared);
     QCOMPARE(no.what ? int(*no.what) : -1, field);
     QCOMPARE(no.text, message);
+}
+
+void TestReplay::readsmoneyasplayerswriteit()
+{
+    const struct
+    {
+        QString text;
+        std::optional<qint64> value;
+    } cases[] = {
+        {u"100000"_s, 100000},  {u"100,000"_s, 100000},    {u"1,234,567"_s, 1234567}, {u"10万"_s, 100000},
+        {u"1.5万"_s, 15000},    {u"2亿元"_s, 200000000},   {u" 500元 "_s, 500},       {u"-2,000"_s, -2000},
+        {u"1，000"_s, 1000},    {u"10,00"_s, std::nullopt}, {u"1000,000"_s, std::nullopt},
+        {u"1.5"_s, std::nullopt}, {u"1.00001万"_s, std::nullopt}, {u",100"_s, std::nullopt}, {u"万"_s, std::nullopt},
+        {u"99999999999亿"_s, std::nullopt}, {u"5O0"_s, std::nullopt},
+    };
+    for (const auto &c : cases)
+        QVERIFY2(replay::moneyof(c.text) == c.value, qPrintable(c.text));
+    replay::request given;
+    given.loss = u"1,000"_s;
+    given.bankroll = u"10万"_s;
+    const replay::runinfo info = std::get<replay::runinfo>(replay::prepare(given));
+    QCOMPARE(info.in.prekui, qint64(1000));
+    QCOMPARE(info.bankroll, std::optional<qint64>(100000));
+}
+
+// Whatever table the planner window makes, the replay runs with.
+void TestReplay::takesthenegativeamountstheplannertakes()
+{
+    for (const auto &[loss, profit] : {std::pair{u"-100"_s, u"20"_s}, std::pair{u"0"_s, u"-10"_s}}) {
+        replay::request given;
+        given.loss = loss;
+        given.profit = profit;
+        given.periods = u"5"_s;
+        const auto prepared = replay::prepare(given);
+        if (const replay::refusal *no = std::get_if<replay::refusal>(&prepared))
+            QFAIL(qPrintable(no->text));
+        const replay::runinfo &info = std::get<replay::runinfo>(prepared);
+        plancalc::inputs in{};
+        in.prekui = loss.toLongLong();
+        in.lirun = profit.toLongLong();
+        in.inofsin = 500;
+        in.outofsin = 1040;
+        in.days = 5;
+        QCOMPARE(info.table, plancalc::decide(in).table);
+    }
 }
 
 void TestReplay::thesummaryopenswiththerisk()

@@ -1,6 +1,7 @@
 // Any bytes as a history of draws, with each choice of positions: reading never
 // crashes, every draw it keeps is three digits, no line is lost without being
-// counted as bad, and nothing shown of a bad line or header is raw or long.
+// counted as bad or skipped, a refused file keeps nothing, and nothing shown of
+// a bad or skipped line or header is raw or long.
 #include "replay/history.h"
 
 #include <cstddef>
@@ -48,8 +49,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 std::abort();
             orderbreaks = orderbreaks || line.kind == history::badkind::order;
         }
-        if (!orderbreaks && p.history.size() + p.badcount > lines)
+        if (!orderbreaks && p.history.size() + p.badcount + p.skippedcount > lines)
             std::abort();
+        if (p.skippedcount < qint64(p.skipped.size()) || p.skipped.size() > size_t(history::shownbad))
+            std::abort();
+        for (const history::skippedline &line : p.skipped)
+            if (line.number < 1 || line.number > lines || line.reason.isEmpty() || !safe(line.text))
+                std::abort();
+        // A refused file keeps nothing; padded draws are kept draws.
+        if ((!p.refusal.isEmpty() && (p.history.size() > 0 || p.badcount > 0)) || p.padded > p.history.size())
+            std::abort();
+        history::describecolumns(p);
+        history::describeskipped(p);
         if (!safe(p.header) || (p.order == history::orderfrom::file && p.history.reversed()))
             std::abort();
         for (qint64 i = 0; i < p.history.size(); ++i) {
