@@ -176,13 +176,13 @@ void TestReplayWindow::refusesnamingthebox_data()
         << QStringList{u"0"_s, u"20"_s, u"500"_s, u"1040"_s, u"12"_s, QString()}
         << u"按这些设置所需倍数太大，最多可投注11期。"_s;
     QTest::newRow("not an integer") << QStringList{u"0"_s, u"2O"_s, u"500"_s, u"1040"_s, u"11"_s, QString()}
-                                    << u"预期利润必须是不小于0的整数"_s;
+                                    << u"预期利润必须是整数"_s;
     QTest::newRow("zero investment") << QStringList{u"0"_s, u"20"_s, u"0"_s, u"1040"_s, u"11"_s, QString()}
                                      << u"单倍投入必须是大于0的整数"_s;
     QTest::newRow("zero periods") << QStringList{u"0"_s, u"20"_s, u"500"_s, u"1040"_s, u"0"_s, QString()}
-                                  << u"投注期数必须是1到1000000之间的整数"_s;
+                                  << u"投注期数必须是1到11之间的整数"_s;
     QTest::newRow("a negative count") << QStringList{u"0"_s, u"20"_s, u"500"_s, u"1040"_s, u"-1"_s, QString()}
-                                      << u"投注期数必须是1到1000000之间的整数"_s;
+                                      << u"投注期数必须是1到11之间的整数"_s;
     QTest::newRow("a bad bankroll") << QStringList{u"0"_s, u"20"_s, u"500"_s, u"1040"_s, u"11"_s, u"-5"_s}
                                     << u"本金必须是大于0的整数"_s;
     QTest::newRow("overflow") << QStringList{u"0"_s, u"20"_s, u"4000000000000000000"_s, u"5000000000000000000"_s,
