@@ -21,7 +21,7 @@ const char usage[] =
     "                      [--simulations K] [--seed S] [--csv 输出文件] [--json 输出文件]\n"
     "                      [--draw-column 列] [--label-column 列] [--order oldest-first|newest-first]\n"
     "\n"
-    "在开奖历史上回测主窗口的投注计划和倍投计划的倍数，打印汇总、随机开奖下的概率和模拟结果（UTF-8）。\n"
+    "在开奖历史上回测主窗口的投注计划和倍投计划的倍数，打印汇总、概率和模拟结果（UTF-8）。\n"
     "不带参数时打开回测窗口；只给一个文件名时打开回测窗口并读入该文件。\n"
     "每个选项也可以写成 --选项=值。\n"
     "\n"

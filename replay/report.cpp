@@ -62,6 +62,13 @@ odds::figures figuresof(const findings &f)
                            f.info.in.outofsin, f.out.finished(), longest ? longest->periods : 0);
 }
 
+// The simulated chance of running out of money, said to be simulated.
+QString ruinline(const simulate::result &sim)
+{
+    return u"按随机开奖模拟"_s + QString::number(sim.runs) + u"次，本金用完的比例"_s + odds::chancetext(*sim.ruin)
+           + u"（95%置信区间"_s + odds::chancetext(*sim.ruinlow) + u"至"_s + odds::chancetext(*sim.ruinhigh) + u"）"_s;
+}
+
 QString orderline(const history::parsed &read)
 {
     if (read.history.reversed())
@@ -130,15 +137,31 @@ std::vector<summaryline> summary(const findings &f)
     std::vector<summaryline> lines;
     const auto say = [&lines](const QString &text, bool strong = false) { lines.push_back({text, strong}); };
 
-    // The risk first, whatever this history did.
-    say(u"随机开奖下，每投入100元平均收回"_s + decimal(o.returnper100.value_or(0)) + u"元"_s, true);
+    // The run's own outcome first when it lost, ran out of money or has a
+    // losing plan open: nothing below may read as a profit it did not make.
+    const planresult *open = out.open();
+    const bool openlosing = open && open->result() < 0;
+    if (out.result() < 0 || out.broke || openlosing) {
+        QString text = u"本次回测总盈亏"_s + signedmoney(out.result());
+        if (out.broke)
+            text += u"：本金在第"_s + QString::number(out.broke->bet) + u"次投注时用完，回测到此为止"_s;
+        if (openlosing)
+            text += u"；其中未结束的计划已亏损"_s + moneytext(-open->result());
+        say(text, true);
+    }
+    // Then the risk, whatever this history did.
+    say(u"开奖号码是随机的：每投入100元平均收回"_s + decimal(o.returnper100.value_or(0)) + u"元"_s, true);
     say(u"一个计划"_s + QString::number(days) + u"期全部未中即爆仓，亏损"_s + moneytext(o.bustcost)
-            + u"；随机开奖下每个计划爆仓的概率"_s + odds::chancetext(o.bust),
+            + u"；每个计划爆仓的概率"_s + odds::chancetext(o.bust),
         true);
-    say(u"随机开奖下平均每个计划盈亏约"_s + signedmoney(std::llround(o.expectedplan))
-        + (out.finished() > 0 ? u"；本段历史"_s + QString::number(out.finished()) + u"个结束的计划平均每个盈亏约"_s
-                                    + signedmoney(std::llround(out.meanresult()))
-                              : u"；本段历史还没有结束的计划"_s));
+    say(u"按概率平均每个计划盈亏约"_s + signedmoney(std::llround(o.expectedplan))
+        + (out.result() < 0 || out.broke || openlosing ? QString()
+           : out.finished() > 0
+               ? u"；本段历史"_s + QString::number(out.finished()) + u"个结束的计划平均每个盈亏约"_s
+                     + signedmoney(std::llround(out.meanresult()))
+               : u"；本段历史还没有结束的计划"_s));
+    if (f.simulated && f.simulated->ruin)
+        say(ruinline(*f.simulated), true);
 
     say(u"【开奖历史】"_s + QString::number(draws.size()) + u"期；"_s + orderline(f.read));
     if (const QString columns = history::describecolumns(f.read); !columns.isEmpty())
@@ -186,13 +209,14 @@ std::vector<summaryline> summary(const findings &f)
             + draws.name(longest->last()) + u"）；平均计划长度"_s + QString::number(out.meanlength(), 'f', 2) + u"期"_s);
     say(lengthsline(out, days));
     say(u"资金：总投入"_s + moneytext(out.staked) + u"，总奖金"_s + moneytext(out.won) + u"，总盈亏"_s
-        + signedmoney(out.result()));
+        + signedmoney(out.result())
+        + (out.finished() > 0 ? u"；结束的计划平均每个盈亏约"_s + signedmoney(std::llround(out.meanresult())) : QString()));
     say(u"累计盈亏的最低点"_s + moneytext(out.lowest) + u"；最大回撤（从高点到其后低点的最大跌幅）"_s
             + moneytext(out.drawdown),
         true);
     say(u"单期最大投注"_s + moneytext(out.largeststake) + u"；一个计划最多需要资金"_s + moneytext(out.largestplancash));
 
-    say(u"【随机开奖下】"_s);
+    say(u"【概率】"_s);
     say(u"每期投注中出的概率"_s + QString::number(o.hit * 100, 'f', 1) + u"%（"_s
         + QString::number(planrules::betcount(info.how.type)) + u"/1000注）"_s);
     say(QString::number(out.finished()) + u"个结束的计划预计爆仓"_s + QString::number(o.expectedbusts, 'f', 1)
@@ -208,10 +232,6 @@ std::vector<summaryline> summary(const findings &f)
         say(u"【模拟】按随机开奖模拟"_s + QString::number(sim->runs) + u"段同样长度（"_s
             + QString::number(betsof(draws, info.how.type)) + u"次投注）的历史，种子"_s + QString::number(sim->seed)
             + u"；这些是模拟的数据，不是开奖结果"_s);
-        if (sim->ruin)
-            say(u"本金用完的比例"_s + odds::chancetext(*sim->ruin) + u"（95%置信区间"_s + odds::chancetext(*sim->ruinlow) + u"至"_s
-                    + odds::chancetext(*sim->ruinhigh) + u"）"_s,
-                true);
         say(u"最终盈亏：中位数"_s + signedmoney(std::llround(sim->median)) + u"，5%分位"_s
             + signedmoney(std::llround(sim->p05)) + u"，95%分位"_s + signedmoney(std::llround(sim->p95))
             + u"；以亏损结束的比例"_s + odds::chancetext(sim->lossshare));

@@ -513,10 +513,10 @@ void Tfrmreplay::drawlengths()
         odds::expectedlengths(planrules::betcount(m_info->how.type), days, m_outcome.finished());
     const std::vector<replay::lengthbar> bars = replay::lengthbars(m_outcome, days, expected);
     auto *chart = new QChart;
-    chart->setTitle(u"计划长度（期）：实际与随机开奖下的预期"_s);
+    chart->setTitle(u"计划长度（期）：实际与按概率的预期"_s);
     auto *hits = new QBarSet(u"中出的计划"_s), *busts = new QBarSet(u"爆仓的计划"_s);
     auto *line = new QLineSeries;
-    line->setName(u"随机开奖下的预期"_s);
+    line->setName(u"按概率的预期"_s);
     QStringList categories;
     double top = 1;
     for (size_t i = 0; i < bars.size(); ++i) {

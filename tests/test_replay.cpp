@@ -81,6 +81,7 @@ private slots:
     void refuses_data();
     void refuses();
     void readsmoneyasplayerswriteit();
+    void thesummaryneverflatters();
     void takesthenegativeamountstheplannertakes();
     void thesummaryopenswiththerisk();
     void moneyreads_data();
@@ -405,24 +406,70 @@ void TestReplay::takesthenegativeamountstheplannertakes()
 
 void TestReplay::thesummaryopenswiththerisk()
 {
-    // Forty draws with no bust: a profit, and still the cost of one bust first.
-    QRandomGenerator random(40);
-    QStringList draws;
-    for (int i = 0; i < 40; ++i)
-        draws.append(QString::number(random.bounded(1000)).rightJustified(3, u'0'));
-    const history::parsed read = history::parse(draws.join(u'\n').toUtf8());
+    // Draws that end in profit with no plan open, cut after the last hit: still
+    // the cost of one bust first.
     const replay::runinfo info = infoof(u"500"_s, QString());
-    const replay::outcome out = replay::run(read.history, info.how, info.table);
+    replay::outcome out;
+    QStringList draws;
+    for (quint32 seed = 40; out.finished() == 0 || out.busts > 0 || out.open(); ++seed) {
+        QRandomGenerator random(seed);
+        draws.clear();
+        for (int i = 0; i < 40; ++i)
+            draws.append(QString::number(random.bounded(1000)).rightJustified(3, u'0'));
+        for (; !draws.isEmpty(); draws.removeLast()) {
+            out = replay::run(history::parse(draws.join(u'\n').toUtf8()).history, info.how, info.table);
+            if (!out.open() && out.finished() > 0)
+                break;
+        }
+    }
+    const history::parsed read = history::parse(draws.join(u'\n').toUtf8());
     const std::vector<replay::summaryline> lines = replay::summary({read, info, out});
     QVERIFY(lines.size() > 3);
-    QCOMPARE(lines[0].text, u"随机开奖下，每投入100元平均收回52元"_s);
+    QVERIFY(out.result() > 0);
+    QCOMPARE(lines[0].text, u"开奖号码是随机的：每投入100元平均收回52元"_s);
     QVERIFY(lines[0].strong);
     QVERIFY2(lines[1].text.startsWith(u"一个计划11期全部未中即爆仓，亏损3,951,000元"_s), qPrintable(lines[1].text));
     QVERIFY(lines[1].strong);
-    QVERIFY2(lines[2].text.startsWith(u"随机开奖下平均每个计划盈亏约-"_s), qPrintable(lines[2].text));
+    QVERIFY2(lines[2].text.startsWith(u"按概率平均每个计划盈亏约-"_s), qPrintable(lines[2].text));
     QVERIFY(lines[2].text.contains(u"本段历史"_s));
     // The plain lines mark what stands out.
     QVERIFY(replay::summarylines({read, info, out}).first().startsWith(u"■ "_s));
+}
+
+// A run that lost, ran out of money or has a losing plan open says so first,
+// and its first lines show no profit; the simulated chance of running out
+// comes right after the risk.
+void TestReplay::thesummaryneverflatters()
+{
+    int lost = 0, broke = 0;
+    for (int seed = 1; seed <= 40; ++seed) {
+        QRandomGenerator random{quint32(seed)};
+        QStringList draws;
+        for (int i = 0; i < 300; ++i)
+            draws.append(QString::number(random.bounded(1000)).rightJustified(3, u'0'));
+        const history::parsed read = history::parse(draws.join(u'\n').toUtf8());
+        const replay::runinfo info = infoof(u"500"_s, QString(), u"200000"_s);
+        const replay::outcome out = replay::run(read.history, info.how, info.table, info.bankroll);
+        simulate::setup setup = replay::simulationof(info, read.history);
+        setup.runs = 200;
+        const simulate::result sim = simulate::run(setup);
+        const std::vector<replay::summaryline> lines = replay::summary({read, info, out, &sim});
+        const replay::planresult *open = out.open();
+        const bool losing = out.result() < 0 || out.broke || (open && open->result() < 0);
+        const QString first = lines[0].text;
+        QCOMPARE(first.startsWith(u"本次回测总盈亏"_s), losing);
+        if (!losing)
+            continue;
+        ++lost;
+        broke += out.broke.has_value();
+        QVERIFY(lines[0].strong);
+        QCOMPARE(first.contains(u"本金在第"_s), out.broke.has_value());
+        for (int i = 0; i < 4; ++i)
+            QVERIFY2(!lines[size_t(i)].text.contains(u"约+"_s), qPrintable(lines[size_t(i)].text));
+        QVERIFY2(lines[4].text.startsWith(u"按随机开奖模拟200次，本金用完的比例"_s), qPrintable(lines[4].text));
+    }
+    // The seeds cover both kinds of loss.
+    QVERIFY(lost > 0 && broke > 0);
 }
 
 void TestReplay::moneyreads_data()

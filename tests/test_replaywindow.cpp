@@ -240,9 +240,11 @@ void TestReplayWindow::replaysthesample()
     control<Tradiogroup>("optmode")->setitemindex(mode);
     VERIFYSTEP(opensampleandreplay());
     QCOMPARE(takemessagetexts(), QStringList());
-    QVERIFY2(summary().startsWith(u"■ 随机开奖下，每投入100元平均收回52元\n"_s), qPrintable(summary()));
+    // The run's outcome first when it lost, then the risk.
+    const QStringList first = summary().split(u'\n').mid(0, 2);
+    QVERIFY2(first.contains(u"■ 开奖号码是随机的：每投入100元平均收回52元"_s), qPrintable(summary()));
     QVERIFY(summary().contains(u"\n【开奖历史】3000期；按期号或日期的先后回测\n"_s));
-    QVERIFY(summary().contains(u"【随机开奖下】"_s));
+    QVERIFY(summary().contains(u"【概率】"_s));
     QVERIFY(summary().contains(u"【模拟】按随机开奖模拟10000段"_s));
     QVERIFY(control<QLineEdit>("edtsource")->text().endsWith(u"（3000期开奖）"_s));
 

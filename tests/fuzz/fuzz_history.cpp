@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')))
             ++lines;
     for (const history::positions five : {history::positions::front, history::positions::middle, history::positions::back}) {
-        const history::parsed p = history::parse(bytes, {five});
+        const history::parsed p = history::parse(bytes, {five, {}});
         if (p.badcount < qint64(p.bad.size()) || p.bad.size() > size_t(history::shownbad))
             std::abort();
         if (p.history.reversed() && p.badcount > 0)
