@@ -317,6 +317,21 @@ QList<QByteArray> csvlines(const history::Thistory &draws, const outcome &out)
     return lines;
 }
 
+namespace {
+
+// A figure that is whole but for the rounding of its sums is written whole:
+// -2759, not -2759.0000000000146.
+QJsonValue real(double value)
+{
+    const double whole = std::round(value);
+    if (std::isfinite(value) && std::abs(value - whole) <= 1e-9 * std::max(1.0, std::abs(value))
+        && std::abs(whole) < 9e15)
+        return QJsonValue(qint64(whole));
+    return QJsonValue(value);
+}
+
+} // namespace
+
 QByteArray json(const findings &f)
 {
     const runinfo &info = f.info;
@@ -326,7 +341,7 @@ QByteArray json(const findings &f)
         return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
     };
     const auto optionalreal = [](const std::optional<double> &value) {
-        return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
+        return value ? real(*value) : QJsonValue(QJsonValue::Null);
     };
     static const char *const positions[] = {"front", "middle", "back"};
 
@@ -396,11 +411,11 @@ QByteArray json(const findings &f)
     } else {
         root[u"bankroll"_s] = QJsonValue(QJsonValue::Null);
     }
-    root[u"odds"_s] = QJsonObject{{u"hit"_s, o.hit},
-                                  {u"bust"_s, o.bust},
-                                  {u"expected_busts"_s, o.expectedbusts},
-                                  {u"return_per_100"_s, o.returnper100.value_or(0)},
-                                  {u"expected_plan_result"_s, o.expectedplan}};
+    root[u"odds"_s] = QJsonObject{{u"hit"_s, real(o.hit)},
+                                  {u"bust"_s, real(o.bust)},
+                                  {u"expected_busts"_s, real(o.expectedbusts)},
+                                  {u"return_per_100"_s, real(o.returnper100.value_or(0))},
+                                  {u"expected_plan_result"_s, real(o.expectedplan)}};
     const simulate::result *sim = f.simulated;
     const QJsonValue none(QJsonValue::Null);
     root[u"simulation"_s] = QJsonObject{
@@ -409,10 +424,10 @@ QByteArray json(const findings &f)
         {u"ruin"_s, sim ? optionalreal(sim->ruin) : none},
         {u"ruin_low"_s, sim ? optionalreal(sim->ruinlow) : none},
         {u"ruin_high"_s, sim ? optionalreal(sim->ruinhigh) : none},
-        {u"result_median"_s, sim ? QJsonValue(sim->median) : none},
-        {u"result_p05"_s, sim ? QJsonValue(sim->p05) : none},
-        {u"result_p95"_s, sim ? QJsonValue(sim->p95) : none},
-        {u"loss_share"_s, sim ? QJsonValue(sim->lossshare) : none}};
+        {u"result_median"_s, sim ? real(sim->median) : none},
+        {u"result_p05"_s, sim ? real(sim->p05) : none},
+        {u"result_p95"_s, sim ? real(sim->p95) : none},
+        {u"loss_share"_s, sim ? real(sim->lossshare) : none}};
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 

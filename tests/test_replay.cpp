@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -82,6 +83,7 @@ private slots:
     void refuses();
     void readsmoneyasplayerswriteit();
     void thesummaryneverflatters();
+    void jsonwriteswholefigureswhole();
     void takesthenegativeamountstheplannertakes();
     void thesummaryopenswiththerisk();
     void moneyreads_data();
@@ -470,6 +472,26 @@ void TestReplay::thesummaryneverflatters()
     }
     // The seeds cover both kinds of loss.
     QVERIFY(lost > 0 && broke > 0);
+}
+
+// No figure carries the rounding of its sums: 2759.0000000000146 or 2758.9999999999.
+void TestReplay::jsonwriteswholefigureswhole()
+{
+    QRandomGenerator random(7);
+    QStringList draws;
+    for (int i = 0; i < 2000; ++i)
+        draws.append(QString::number(random.bounded(1000)).rightJustified(3, u'0'));
+    const history::parsed read = history::parse(draws.join(u'\n').toUtf8());
+    const QRegularExpression rounding(u"\\.\\d*(0000000|9999999)\\d*[,\\n]"_s);
+    for (const QString &stake : {u"500"_s, u"700"_s}) {
+        const replay::runinfo info = infoof(stake, QString(), u"5000000"_s);
+        const replay::outcome out = replay::run(read.history, info.how, info.table, info.bankroll);
+        simulate::setup setup = replay::simulationof(info, read.history);
+        setup.runs = 1000;
+        const simulate::result sim = simulate::run(setup);
+        const QString json = QString::fromUtf8(replay::json({read, info, out, &sim}));
+        QVERIFY2(!rounding.match(json).hasMatch(), qPrintable(rounding.match(json).captured()));
+    }
 }
 
 void TestReplay::moneyreads_data()
