@@ -25,6 +25,10 @@ int run(int argc, char *argv[])
         QCoreApplication app(argc, argv);
         return replay::commandline(QCoreApplication::arguments().mid(1), stdout, stderr);
     }
+    if (!candisplay()) {
+        std::fputs("qorvel3d-replay: 没有可用的显示器，无法打开回测窗口；在终端中请用 --text 文件 回测（详见 --help）\n", stderr);
+        return 2;
+    }
     closeownconsole();
     QApplication app(argc, argv);
     installfontsubstitutes();

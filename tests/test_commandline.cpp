@@ -56,6 +56,7 @@ private slots:
     void afullstandardoutputfails();
     void listsbadlineswiththeirreasons();
     void choosesthecolumns();
+    void saysthatawindowneedsadisplay();
     void runningoutofmemoryisamessage();
 
 private:
@@ -250,6 +251,26 @@ void TestCommandLine::choosesthecolumns()
     QCOMPARE(workbook.status, 2);
     QCOMPARE(workbook.err.count(u'\n'), 1);
     QVERIFY2(workbook.err.contains(u"Excel"_s), qPrintable(workbook.err));
+}
+
+// Without a display the window cannot open: a message and exit 2, never an abort.
+void TestCommandLine::saysthatawindowneedsadisplay()
+{
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    QSKIP("a display is always there");
+#else
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
+        environment.remove(name);
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(QORVEL3D_REPLAY), {});
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 2);
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    QVERIFY2(err.contains(u"--text"_s) && err.contains(u"显示器"_s), qPrintable(err));
+#endif
 }
 
 #include "test_commandline.moc"

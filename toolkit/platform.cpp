@@ -74,6 +74,18 @@ void closeownconsole()
 #endif
 }
 
+bool candisplay()
+{
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    return true;
+#else
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (!qEnvironmentVariableIsEmpty(name))
+            return true;
+    return false;
+#endif
+}
+
 void loadchinesetranslation(QApplication &app)
 {
     auto *translator = new QTranslator(&app);

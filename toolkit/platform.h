@@ -21,5 +21,8 @@ void condenselabelstofit(QWidget *window);
 // the console that the system made for it alone (started from the desktop, not
 // from a console) is closed, so that no empty black window stands beside it.
 void closeownconsole();
+// A window can be shown: on Windows and macOS always; elsewhere when a display
+// server is named or a platform plugin chosen, since Qt aborts without one.
+bool candisplay();
 // Qt's own Chinese texts for the standard buttons of dialogs.
 void loadchinesetranslation(QApplication &app);
