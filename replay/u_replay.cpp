@@ -466,6 +466,9 @@ void Tfrmreplay::clearresults(const QString &note)
     showchart(ui->chtlengths, new QChart);
     showchart(ui->chtresult, new QChart);
     showchart(ui->chtsimulation, new QChart);
+    // The editor keeps the format where its cursor last stood: a summary's bold
+    // first line would carry over.
+    ui->memsummary->setCurrentCharFormat(QTextCharFormat());
     ui->memsummary->setPlainText(note);
     ui->btnsavecsv->setEnabled(false);
     pageChange();

@@ -25,6 +25,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTest>
 
 
@@ -290,6 +292,11 @@ void TestReplayWindow::settingschangesclearresults()
         QVERIFY(control<QTableView>("grdplans")->model()->rowCount() > 0);
         change();
         QCOMPARE(summary(), u"设置或开奖历史已改变，请按“开始回测”重新计算。"_s);
+        // A note is plain, whatever the summary's first line was.
+        for (QTextBlock block = control<QPlainTextEdit>("memsummary")->document()->begin(); block.isValid();
+             block = block.next())
+            for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+                QCOMPARE(fragment.fragment().charFormat().fontWeight(), int(QFont::Normal));
         QCOMPARE(control<QTableView>("grdplans")->model()->rowCount(), 0);
         QVERIFY(!control<QPushButton>("btnsavecsv")->isEnabled());
         QVERIFY(!control<QPushButton>("btnsavechart")->isEnabled());
