@@ -341,20 +341,20 @@ void reader::byrow(const C *s, int n, qint64 lineno)
 
     std::array<int, 5> digits{};
     int count = 0;
-    bool malformed = false, empty = true;
+    bool malformed = false, empty = true, padded = false;
     if (l.drawcells == 1) {
         const auto [a, b] = cellview(l.draw);
         count = drawdigits(s, a, b, digits);
         empty = count == 0;
         if (count == 1 || count == 2) {
-            if (l.pad && drawdigits(s, a, b, digits) == count) {
-                // 21 for 021: the zeros go in front.
+            // A number a spreadsheet wrote without its zeros: 21 for 021.
+            if (l.pad && b - a == count) {
                 const std::array<int, 5> read = digits;
                 digits = {};
                 for (int k = 0; k < count; ++k)
                     digits[size_t(3 - count + k)] = read[size_t(k)];
+                padded = true;
                 count = 3;
-                ++result.padded;
             } else
                 malformed = true;
         } else if (count != 0 && count != 3 && count != 5)
@@ -396,6 +396,7 @@ void reader::byrow(const C *s, int n, qint64 lineno)
     if (haskey && !order(key, lineno, s, n))
         return;
     m_seendraw = true;
+    result.padded += padded;
     // The label is what orders the row: the period, or the date with its time;
     // without them, the row's first other cell.
     if (l.key < 0) {

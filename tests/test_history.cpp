@@ -72,6 +72,7 @@ private slots:
     void takesthechosencolumns();
     void readsatableasitsplaintwin();
     void notesgapsinperiods();
+    void padsonlywhatitkeeps();
     void decodes_data();
     void decodes();
     void limitslinelength_data();
@@ -588,6 +589,18 @@ void TestHistory::notesgapsinperiods()
         QCOMPARE(p.gapcount, c.count);
         QCOMPARE(p.gaps, c.gaps);
     }
+}
+
+// Zeros go back only in front of a number a spreadsheet wrote, and only draws
+// that are kept count as padded.
+void TestHistory::padsonlywhatitkeeps()
+{
+    const history::parsed p = history::parse(
+        u"期号,开奖号码\n2021014,21\n2021014,21\n2021015,7\n2021016,8 5\n2021017,385\n"_s.toUtf8());
+    QCOMPARE(drawsof(p), (QStringList{u"021"_s, u"007"_s, u"385"_s}));
+    QCOMPARE(p.padded, qint64(2));
+    QCOMPARE(history::describebad(p), (QStringList{u"第3行：期号2021014重复：2021014,21"_s,
+                                                   u"第5行：开奖号码有误：2021016,8 5"_s}));
 }
 
 void TestHistory::decodes_data()
