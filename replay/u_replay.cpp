@@ -2,6 +2,7 @@
 
 #include "replay/chartdata.h"
 #include "replay/defaults.h"
+#include "replay/u_preview.h"
 #include "toolkit/announce.h"
 #include "toolkit/filedialogs.h"
 #include "toolkit/guard.h"
@@ -305,7 +306,7 @@ void Tfrmreplay::openhistory(const QString &path)
         throw AppError(QDir::toNativeSeparators(path) + u"："_s + error.message());
     }
     m_openfolder = QFileInfo(path).absolutePath();
-    readhistory(bytes, QDir::toNativeSeparators(path), path);
+    previewandread(bytes, QDir::toNativeSeparators(path), path);
 }
 
 void Tfrmreplay::btnopenClick()
@@ -322,7 +323,21 @@ void Tfrmreplay::btnpasteClick()
         messages::showmessage(u"剪贴板中没有开奖号码"_s);
         return;
     }
-    readhistory(text.toUtf8(), u"剪贴板"_s, QString());
+    previewandread(text.toUtf8(), u"剪贴板"_s, QString());
+}
+
+bool Tfrmreplay::previewandread(const QByteArray &bytes, const QString &source, const QString &path)
+{
+    const std::optional<history::readoptions> how = askreadoptions(this, bytes, source, {chosenpositions(), {}});
+    if (!how)
+        return false;
+    m_columns = how->columns;
+    {
+        // Chosen in the preview: the history is read once, below.
+        const QSignalBlocker quiet(ui->optpositions);
+        ui->optpositions->setitemindex(int(how->five));
+    }
+    return readhistory(bytes, source, path);
 }
 
 bool Tfrmreplay::readhistory(const QByteArray &bytes, const QString &source, const QString &path)
@@ -330,7 +345,7 @@ bool Tfrmreplay::readhistory(const QByteArray &bytes, const QString &source, con
     history::parsed parsed;
     {
         Tprogress progress(this, u"正在读入开奖历史…"_s);
-        parsed = history::parse(bytes, {chosenpositions(), {}}, progress.report());
+        parsed = history::parse(bytes, {chosenpositions(), m_columns}, progress.report());
     }
     if (parsed.cancelled)
         return false;

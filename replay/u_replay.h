@@ -45,6 +45,9 @@ private:
     void settingsChange();
     void pageChange();
 
+    // Shows the preview, then reads the history as chosen there; false when the
+    // user cancelled either.
+    bool previewandread(const QByteArray &bytes, const QString &source, const QString &path);
     // False when the user cancelled it.
     bool readhistory(const QByteArray &bytes, const QString &source, const QString &path);
     void takehistory(history::parsed parsed, const QString &source);
@@ -67,6 +70,7 @@ private:
     QString m_source;     // the history's name for the user
     QByteArray m_bytes;   // kept only when five-digit draws may be read again another way
     history::positions m_readwith = history::positions::back; // what five-digit draws were read with
+    history::columnchoice m_columns; // the columns and order chosen in the preview
     std::unique_ptr<history::parsed> m_history;
     std::unique_ptr<replay::runinfo> m_info; // with the outcome, while results are shown
     replay::outcome m_outcome;

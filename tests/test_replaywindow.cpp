@@ -2,6 +2,7 @@
 // the inputs, its refusals, bad lines, a replay of the sample history with its
 // summary, charts and table, results that go out of date, and the exports.
 #include "replay/defaults.h"
+#include "replay/u_preview.h"
 #include "replay/u_replay.h"
 #include "tests/accessibility.h"
 #include "tests/checks.h"
@@ -11,6 +12,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QChart>
 #include <QChartView>
 #include <QClipboard>
@@ -22,6 +24,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -58,6 +61,9 @@ private slots:
     void saysaboutafilewhatiswrong();
     void pastesdraws();
     void pastedlinebreaksareremoved();
+    void previewnamesthecolumns();
+    void previewfollowsthechoice();
+    void readsasthepreviewsays();
 
 private:
     template <typename T>
@@ -68,8 +74,11 @@ private:
     QString summary() const { return control<QPlainTextEdit>("memsummary")->toPlainText(); }
     QString write(const QString &name, const QByteArray &bytes) const;
     void opensampleandreplay();
+    // The next preview is read as it is offered.
+    static void acceptpreview() { previewdialog::seam().queueanswer({true, {}}); }
 
     std::optional<Tquietseams> m_seams;
+    std::optional<Tseamscope<Tseam<previewdialog::shown, previewdialog::answer>>> m_previews;
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<Tfrmreplay> m_window;
 };
@@ -83,6 +92,7 @@ const QString sample = QStringLiteral(QORVEL3D_SAMPLE);
 void TestReplayWindow::init()
 {
     m_seams.emplace();
+    m_previews.emplace(previewdialog::seam());
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_folder->isValid());
     m_window = std::make_unique<Tfrmreplay>(m_folder->path());
@@ -94,6 +104,10 @@ void TestReplayWindow::cleanup()
 {
     m_window.reset();
     m_folder.reset();
+    previewdialog::seam().takerequests();
+    const QStringList previews = previewdialog::seam().takeleftovers();
+    m_previews.reset();
+    QVERIFY2(previews.isEmpty(), qPrintable(previews.join(u'\n')));
     RELEASESEAMS(m_seams);
 }
 
@@ -108,6 +122,7 @@ QString TestReplayWindow::write(const QString &name, const QByteArray &bytes) co
 
 void TestReplayWindow::opensampleandreplay()
 {
+    acceptpreview();
     m_window->openhistory(sample);
     QCOMPARE(takemessagetexts(), QStringList());
     control<QPushButton>("btnreplay")->click();
@@ -196,6 +211,7 @@ void TestReplayWindow::refusesnamingthebox()
 {
     QFETCH(QStringList, boxes);
     QFETCH(QString, shown);
+    acceptpreview();
     m_window->openhistory(sample);
     const char *names[] = {"edtprekui", "edtlirun", "edtinofsin", "edtoutofsin", "edtdays", "edtbankroll"};
     for (int i = 0; i < 6; ++i)
@@ -212,6 +228,7 @@ void TestReplayWindow::refusesnamingthebox()
 void TestReplayWindow::listsbadlinesandreplaysnothing()
 {
     const QString path = write(u"坏.txt"_s, "2026001 385\n2026002 38\n# fine\n2026003 3 8\n2026004 472\n");
+    acceptpreview();
     m_window->openhistory(path);
     QCOMPARE(takemessagetexts(), QStringList{u"开奖历史中有2行有误，改正之后才能回测。各行的原因见汇总。"_s});
     // The progress bar is gone before the box shows.
@@ -451,6 +468,7 @@ void TestReplayWindow::opensfromthelastfolder()
     QVERIFY(QDir(m_folder->path()).mkdir(u"导出"_s));
     const QString other = write(u"导出/另一个.csv"_s, "期号,开奖号码\n2026001,385\n2026002,472\n");
     filedialogs::seam().queueanswer(other);
+    acceptpreview();
     control<QPushButton>("btnopen")->click();
     filedialogs::seam().queueanswer(QString());
     control<QPushButton>("btnopen")->click();
@@ -474,6 +492,7 @@ void TestReplayWindow::saysaboutafilewhatiswrong()
     QCOMPARE(shown[0].icon, QMessageBox::Critical);
     QVERIFY2(shown[0].text.startsWith(QDir::toNativeSeparators(missing) + u"："_s), qPrintable(shown[0].text));
     // One draw is read, and the window says at once that it is too few.
+    acceptpreview();
     m_window->openhistory(write(u"一期.txt"_s, "2026001 385\n"));
     QVERIFY2(summary().contains(u"二码至少要有2期"_s), qPrintable(summary()));
     control<QPushButton>("btnreplay")->click();
@@ -484,6 +503,7 @@ void TestReplayWindow::saysaboutafilewhatiswrong()
 void TestReplayWindow::pastesdraws()
 {
     QGuiApplication::clipboard()->setText(u"2026002 472\n2026001 385\n"_s);
+    acceptpreview();
     control<QPushButton>("btnpaste")->click();
     QCOMPARE(control<QLineEdit>("edtsource")->text(), u"剪贴板（2期开奖，新开奖在前，已倒转）"_s);
     control<QPushButton>("btnreplay")->click();
@@ -512,4 +532,90 @@ void TestReplayWindow::pastedlinebreaksareremoved()
 }
 
 QTEST_MAIN(TestReplayWindow)
+// The preview heads each column with its role and says what it understood.
+void TestReplayWindow::previewnamesthecolumns()
+{
+    const QByteArray download = u"期号,开奖日期,开奖号码,试机号\r\n\"2024347\",\"2024-12-20\",\"3 1 7\",\"940\"\r\n"
+                                "\"2024346\",\"2024-12-19\",\"5 9 1\",\"123\"\r\n"_s.toUtf8();
+    Tfrmpreview dialog(download, u"下载.csv"_s, {});
+    QCOMPARE(dialog.objectName(), u"frmpreview"_s);
+    auto *grid = findcontrol<QTableWidget>(&dialog, "grdpreview");
+    QStringList headers;
+    for (int j = 0; j < grid->columnCount(); ++j)
+        headers.append(grid->horizontalHeaderItem(j)->text());
+    QCOMPARE(headers, (QStringList{u"第1列：期号"_s, u"第2列：日期"_s, u"第3列：开奖号码"_s, u"第4列：忽略"_s}));
+    QCOMPARE(grid->rowCount(), 3);
+    QCOMPARE(grid->item(1, 2)->text(), u"3 1 7"_s);
+    const QString found = dialog.found();
+    for (const QString &said : {u"编码：UTF-8"_s, u"按列读取：第1列（期号）是期号"_s, u"表头：期号,开奖日期,开奖号码,试机号"_s,
+                                u"新开奖在前，读入后倒转"_s, u"共读出2期：最早2024346 591，最新2024347 317"_s})
+        QVERIFY2(found.contains(said), qPrintable(found));
+    QVERIFY(findcontrol<QPushButton>(&dialog, "btnok")->isDefault());
+    const history::readoptions how = dialog.chosen();
+    QCOMPARE(how.columns.draw, QString());
+    QCOMPARE(how.five, history::positions::back);
+
+    // Keyboard and screen readers, as in every window.
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(accessibility::unnamedcontrols(&dialog).join(u','), QString());
+    const QStringList ring = accessibility::tabring(findcontrol<QWidget>(&dialog, "memfound"));
+    QCOMPARE(ring.first(), ring.last());
+    for (const char *name : {"grdpreview", "cbodraw", "cbolabel", "cboorder", "cbopositions", "btnok", "btncancel"})
+        QVERIFY2(ring.contains(QLatin1StringView(name)), qPrintable(ring.join(u' ')));
+}
+
+// A file the reader cannot decide on is refused in the preview until the
+// player chooses; each choice shows at once, and Enter reads.
+void TestReplayWindow::previewfollowsthechoice()
+{
+    const QByteArray twodraws("2024001,385,940\n2024002,472,123\n2024003,391,555\n");
+    Tfrmpreview dialog(twodraws, u"两列.csv"_s, {});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY2(dialog.found().contains(u"■ 无法读入：无法确定开奖号码在哪一列"_s), qPrintable(dialog.found()));
+    auto *ok = findcontrol<QPushButton>(&dialog, "btnok");
+    QVERIFY(!ok->isEnabled());
+    auto *draw = findcontrol<QComboBox>(&dialog, "cbodraw");
+    QCOMPARE(draw->count(), 4); // 自动 and three columns
+    draw->setFocus();
+    QTest::keyClick(draw, Qt::Key_Down);
+    QTest::keyClick(draw, Qt::Key_Down);
+    QTest::keyClick(draw, Qt::Key_Down);
+    QCOMPARE(draw->currentText(), u"第3列"_s);
+    QVERIFY2(dialog.found().contains(u"第3列是开奖号码"_s), qPrintable(dialog.found()));
+    QVERIFY(dialog.found().contains(u"共读出3期：最早2024001 940"_s));
+    QVERIFY(ok->isEnabled());
+    auto *positions = findcontrol<QComboBox>(&dialog, "cbopositions");
+    positions->setCurrentIndex(0);
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    const history::readoptions how = dialog.chosen();
+    QCOMPARE(how.columns.draw, u"3"_s);
+    QCOMPARE(how.five, history::positions::front);
+}
+
+// The window reads the whole history as the preview said, and nothing when it
+// is cancelled.
+void TestReplayWindow::readsasthepreviewsays()
+{
+    const QString path = write(u"两列.csv"_s, "2024001,385,940\n2024002,472,123\n2024003,391,555\n");
+    previewdialog::seam().queueanswer({});
+    m_window->openhistory(path);
+    QCOMPARE(control<QLineEdit>("edtsource")->text(), QString());
+    history::readoptions how;
+    how.columns.draw = u"3"_s;
+    how.five = history::positions::front;
+    previewdialog::seam().queueanswer({true, how});
+    m_window->openhistory(path);
+    const QList<previewdialog::shown> shown = previewdialog::seam().takerequests();
+    QCOMPARE(shown.size(), 2);
+    QVERIFY(shown[0].found.contains(u"无法确定开奖号码在哪一列"_s));
+    QCOMPARE(control<QLineEdit>("edtsource")->text(), QDir::toNativeSeparators(path) + u"（3期开奖）"_s);
+    QCOMPARE(control<Tradiogroup>("optpositions")->itemindex(), 0);
+    control<QPushButton>("btnreplay")->click();
+    QCOMPARE(takemessagetexts(), QStringList());
+    QVERIFY2(summary().contains(u"按列读取：第1列是期号，第3列是开奖号码"_s), qPrintable(summary()));
+}
+
 #include "test_replaywindow.moc"

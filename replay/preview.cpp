@@ -1,0 +1,78 @@
+#include "replay/preview.h"
+
+#include "replay/cells.h"
+
+#include <new>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace history {
+namespace {
+
+// Where the first `count` lines end: after their line ends.
+template <class View>
+qsizetype linesend(View text, qsizetype count)
+{
+    qsizetype at = 0;
+    for (qsizetype lines = 0; at < text.size() && lines < count; ++lines) {
+        while (at < text.size() && text[at] != u'\n' && text[at] != u'\r')
+            ++at;
+        if (at < text.size())
+            at += (text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n') ? 2 : 1;
+    }
+    return at;
+}
+
+std::vector<previewline> cellsof(const samplelines &sample, const layout &l, int shown)
+{
+    std::vector<previewline> lines;
+    celllist cells;
+    for (size_t i = 0; i < sample.text.size() && int(i) < shown; ++i) {
+        const QString &line = sample.text[i];
+        const auto *s = reinterpret_cast<const char16_t *>(line.utf16());
+        previewline out{sample.number[i], {}};
+        if (l.table) {
+            splitcells(s, int(line.size()), l.delim, cells);
+            for (int k = 0; k < cells.size(); ++k)
+                out.cells.append(line.mid(cells[k].start, cells[k].end - cells[k].start));
+        } else {
+            out.cells.append(line.trimmed());
+        }
+        lines.push_back(std::move(out));
+    }
+    return lines;
+}
+
+} // namespace
+
+preview previewof(const QByteArray &bytes, const readoptions &how, int shown)
+{
+    preview p;
+    p.refusal = notatext(bytes);
+    if (!p.refusal.isEmpty())
+        return p;
+    const decoded text = decodedof(bytes);
+    p.kind = text.kind;
+    // Enough lines for the sample whatever the blank lines among them.
+    constexpr qsizetype enough = 4 * samplesize;
+    QString first;
+    if (text.kind == encoding::utf8 || text.kind == encoding::utf8broken) {
+        const qsizetype end = linesend(text.utf8, enough);
+        p.whole = end == text.utf8.size();
+        p.totallines = countbyte(text.utf8, '\n') + 1;
+        const QByteArray prefix = text.utf8.first(end).toByteArray();
+        p.read = parse(prefix, how);
+        first = QString::fromUtf8(prefix);
+    } else {
+        const QStringView wide(text.wide);
+        const qsizetype end = linesend(wide, enough);
+        p.whole = end == wide.size();
+        p.totallines = wide.count(u'\n') + 1;
+        first = wide.first(end).toString();
+        p.read = parse(first, how);
+    }
+    p.lines = cellsof(samplefrom(first, shown), p.read.columns, shown);
+    return p;
+}
+
+} // namespace history
