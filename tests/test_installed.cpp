@@ -4,6 +4,7 @@
 #include "app/u_about.h"
 #include "app/u_flash.h"
 #include "planner/u_gudingjihua.h"
+#include "replay/u_preview.h"
 #include "replay/u_replay.h"
 #include "tests/checks.h"
 #include "tests/windowtest.h"
@@ -134,9 +135,12 @@ void TestInstalled::plantablesgototheusersfolder()
 void TestInstalled::thereplayfindsthesample()
 {
     Tfrmreplay window(QFileInfo(datafile(executablefolder(), u"sample-history.txt"_s)).absolutePath());
+    Tseamscope previews(previewdialog::seam());
     filedialogs::seam().queueanswer(u"sample-history.txt"_s);
+    previewdialog::seam().queueanswer({true, {}});
     window.findChild<QPushButton *>(u"btnopen"_s)->click();
     QCOMPARE(takemessagetexts(), QStringList());
+    QCOMPARE(previewdialog::seam().takerequests().size(), 1);
     QCOMPARE(QDir::cleanPath(filedialogs::seam().takerequests().value(0).folder), installedshare());
     QVERIFY(window.findChild<QLineEdit *>(u"edtsource"_s)->text().endsWith(u"（3000期开奖）"_s));
 }
