@@ -58,6 +58,23 @@ void Tgridmodel::setcell(int col, int row, QStringView text)
         markchanged(col, row - 1);
 }
 
+void Tgridmodel::settitles(const QStringList &titles)
+{
+    if (titles.size() > m_cols)
+        throw AppError(QStringLiteral("表格没有第%1列第%2行").arg(titles.size() - 1).arg(0));
+    int first = -1, last = -1;
+    for (int col = 0; col < titles.size(); ++col) {
+        if (cellview(col, 0) == titles[col])
+            continue;
+        store(m_slots[static_cast<size_t>(col)], titles[col]);
+        if (first < 0)
+            first = col;
+        last = col;
+    }
+    if (first >= 0)
+        emit headerDataChanged(Qt::Horizontal, first, last);
+}
+
 void Tgridmodel::store(Tslot &slot, QStringView text)
 {
     const auto length = static_cast<size_t>(text.size());
@@ -317,20 +334,24 @@ void Tstringgrid::placefixedcolumn()
 void Tstringgrid::fittitles()
 {
     // One face for all titles: condensed as far as the widest one needs.
-    QFont font = horizontalHeader()->font();
-    font.setStretch(100);
     const int margins = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
-    int stretch = 100;
+    QList<textroom> titles;
     for (int col = 0; col < colcount(); ++col) {
-        const QString title = cell(col, 0);
+        QString title = cell(col, 0);
         if (!title.isEmpty())
-            stretch = std::min(stretch, stretchtofit(font, title, columnWidth(col) - margins));
+            titles.append({std::move(title), columnWidth(col) - margins});
     }
-    font.setStretch(stretch);
-    if (font != horizontalHeader()->font()) {
-        horizontalHeader()->setFont(font);
-        m_fixedcolumn->horizontalHeader()->setFont(font);
-    }
+    QFont font = horizontalHeader()->font();
+    const int stretch = stretchtofit(font, titles);
+    // Titles that fit keep the face as designed, at any stretch: an explicit 100
+    // would be another face to load, the same one. Setting the face the titles
+    // have already would only lay them out again.
+    const int face = stretch == 100 ? int(QFont::AnyStretch) : stretch;
+    if (font.stretch() == face)
+        return;
+    font.setStretch(face);
+    horizontalHeader()->setFont(font);
+    m_fixedcolumn->horizontalHeader()->setFont(font);
 }
 
 void Tstringgrid::hidemovingcolumns()
