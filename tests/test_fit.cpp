@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTableView>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -38,6 +39,8 @@ private slots:
     void gridtitlesfit();
     void searchfindsthestretchofthewalkdown_data();
     void searchfindsthestretchofthewalkdown();
+    void titlerowisastallasqtmakesit_data();
+    void titlerowisastallasqtmakesit();
 
 private:
     std::optional<Tquietseams> m_seams;
@@ -219,6 +222,46 @@ void TestFit::searchfindsthestretchofthewalkdown()
         for (const textroom &t : texts)
             QVERIFY2(textwidth(face, t.text) <= t.width, qPrintable(t.text));
     }
+}
+
+void TestFit::titlerowisastallasqtmakesit_data()
+{
+    QTest::addColumn<int>("width"); // of every column
+    QTest::addColumn<bool>("condensed");
+    QTest::newRow("titles that fit") << 90 << false;
+    QTest::newRow("condensed titles") << 55 << true;
+    QTest::newRow("condensed as far as it goes") << 30 << true;
+}
+
+void TestFit::titlerowisastallasqtmakesit()
+{
+    QFETCH(int, width);
+    QFETCH(bool, condensed);
+    // The grid measures its titles in the face as designed; Qt's own header, in
+    // the bold twin of its face. The row comes out as tall either way.
+    QWidget window;
+    window.setFont(plannerface());
+    window.resize(700, 300);
+    Tstringgrid grid(&window);
+    grid.setGeometry(8, 8, 680, 280);
+    grid.setcolcount(plannertitles.size());
+    for (int col = 0; col < plannertitles.size(); ++col)
+        grid.setcolwidth(col, width);
+    grid.settitles(plannertitles);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QHeaderView *titles = grid.horizontalHeader();
+    const int stretch = titles->font().stretch();
+    // Titles that fit keep the face as designed: not even an explicit 100.
+    QCOMPARE(stretch != QFont::AnyStretch, condensed);
+    QVERIFY(stretch < 100);
+    QCOMPARE(grid.findChild<QTableView *>(u"fixedcolumn"_s)->horizontalHeader()->font(), titles->font());
+
+    QTableView plain;
+    plain.setFont(titles->font());
+    plain.setModel(grid.model());
+    QCOMPARE(titles->height(), plain.horizontalHeader()->sizeHint().height());
+    QCOMPARE(titles->sizeHint().height(), plain.horizontalHeader()->sizeHint().height());
 }
 
 QTEST_MAIN(TestFit)

@@ -8,6 +8,7 @@
 #include <QPalette>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTimer>
 
 #include <algorithm>
@@ -17,6 +18,37 @@
 namespace {
 constexpr int defaultcolwidth = 64;
 constexpr int defaultrowheight = 24;
+
+// The row of titles. Qt sizes a title in the bold twin of the header's face, for
+// a title drawn in bold when its column is highlighted; no column here ever is.
+// That face would be loaded for nothing, and once more for each stretch the
+// titles are condensed to. A title is measured here in the face as designed,
+// which the window has loaded already: it is what the titles are drawn in, and
+// a condensed face is only narrower, no taller.
+class Ttitlerow : public QHeaderView
+{
+public:
+    explicit Ttitlerow(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
+    {
+        setSectionsClickable(true); // as the header a table view makes for itself
+    }
+
+protected:
+    // QHeaderView's own, for what the grid's titles are: text alone.
+    QSize sectionSizeFromContents(int logical) const override
+    {
+        ensurePolished();
+        QStyleOptionHeaderV2 option;
+        initStyleOption(&option);
+        option.section = logical;
+        QFont designed = font();
+        designed.setStretch(QFont::AnyStretch);
+        option.fontMetrics = QFontMetrics(designed);
+        option.text = model()->headerData(logical, orientation(), Qt::DisplayRole).toString();
+        return style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
+    }
+};
+
 } // namespace
 
 Tgridmodel::Tgridmodel(QObject *parent)
@@ -241,6 +273,7 @@ void Tgridmodel::flushchanged()
 Tstringgrid::Tstringgrid(QWidget *parent)
     : QTableView(parent), m_model(new Tgridmodel(this)), m_fixedcolumn(new QTableView(this))
 {
+    setHorizontalHeader(new Ttitlerow(this));
     setModel(m_model);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -256,6 +289,7 @@ Tstringgrid::Tstringgrid(QWidget *parent)
 
     QTableView *fixed = m_fixedcolumn;
     fixed->setObjectName(QStringLiteral("fixedcolumn"));
+    fixed->setHorizontalHeader(new Ttitlerow(fixed));
     fixed->setModel(m_model);
     fixed->setSelectionModel(selectionModel());
     fixed->setFocusPolicy(Qt::NoFocus);
