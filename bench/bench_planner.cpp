@@ -1,7 +1,8 @@
 // The planner's "生成计划" press: calculation plus filling the grid, for the default
-// plan and for 100 000 periods; how much memory a 100 000-period table takes; and
-// 保存 and 载入 of a plan file of 10^6 periods. Run one of the last two alone to read
-// the process's peak RSS, which each prints:
+// plan and for 100 000 periods, and the first press on a window just opened, as
+// the user meets it after starting the program; how much memory a 100 000-period
+// table takes; and 保存 and 载入 of a plan file of 10^6 periods. Run one of the
+// last two alone to read the process's peak RSS, which each prints:
 //     build/bench/bench_planner -median 5 savehugeplan
 //     build/bench/bench_planner -median 5 loadhugeplan
 #include "planner/plancalc.h"
@@ -9,10 +10,13 @@
 #include "planner/u_gudingjihua.h"
 #include "bench/heap.h"
 #include "tests/windowtest.h"
+#include "toolkit/platform.h"
 #include "toolkit/stringgrid.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFontDatabase>
 #include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,6 +40,17 @@ void setboxes(QWidget *window, const QStringList &texts)
 // The most periods a plan may have, at a multiple the planner can reach.
 const QStringList hugeplan{u"1000000"_s, u"20"_s, u"0"_s, u"120"_s, u"1000000"_s};
 
+// Qt keeps every face it has loaded until the process ends, so after one press
+// all the faces a press needs are there for the next. Adding a font and taking it
+// away again makes Qt forget the faces it loaded: what a window then needs is
+// loaded afresh, as in a program that has just started. The font added is one
+// of the package's own (fonts-wqy-zenhei).
+bool forgetloadedfaces()
+{
+    const int font = QFontDatabase::addApplicationFont(u"/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc"_s);
+    return font >= 0 && QFontDatabase::removeApplicationFont(font);
+}
+
 void reportpeakrss()
 {
 #ifdef Q_OS_UNIX
@@ -52,10 +67,15 @@ class BenchPlanner : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { m_seams.emplace(); }
+    void initTestCase()
+    {
+        installfontsubstitutes(); // the faces the program asks for, as it does at start
+        m_seams.emplace();
+    }
     void cleanupTestCase() { m_seams.reset(); }
     void calculate_data();
     void calculate();
+    void firstpress();
     void memory_data() { calculate_data(); }
     void memory();
     void savehugeplan();
@@ -94,6 +114,26 @@ void BenchPlanner::calculate()
     if (!average.isEmpty())
         QCOMPARE(shown.last().text, average);
     QCOMPARE(window.findChild<Tstringgrid *>(u"grdjihua"_s)->rowcount(), boxes[4].toInt() + 1);
+}
+
+// The first press on a window just opened, with the design's boxes, until the
+// average is shown: a fresh window per run, made after Qt forgot the faces it had
+// loaded, so each run loads what the user's first press loads. Timed by hand, in
+// nanoseconds: QBENCHMARK counts whole milliseconds, about what the press takes.
+void BenchPlanner::firstpress()
+{
+    QVERIFY2(forgetloadedfaces(), "the package's font, fonts-wqy-zenhei, is not installed");
+    Tfrmgudingjihua window(QDir::tempPath());
+    auto *ala = window.findChild<QPushButton *>(u"btnala"_s);
+    QElapsedTimer timer;
+    timer.start();
+    ala->click();
+    QCoreApplication::processEvents();
+    QTest::setBenchmarkResult(double(timer.nsecsElapsed()), QTest::WalltimeNanoseconds);
+    const QList<messages::shown> shown = takeshown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.last().text, u"平均每期净利润为:645"_s);
+    QCOMPARE(window.findChild<Tstringgrid *>(u"grdjihua"_s)->rowcount(), 81);
 }
 
 void BenchPlanner::memory()

@@ -167,16 +167,15 @@ void Tfrmgudingjihua::btncloseClick()
 
 void Tfrmgudingjihua::setupplangrid(int days)
 {
-    static const QString titles[7] = {u"投注时间"_s, u"投注倍数"_s, u"当期投注"_s, u"当期总投入"_s,
-                                      u"当期中奖"_s, u"当期净利润"_s, u"当期利润率(%)"_s};
+    static const QStringList titles{u"投注时间"_s, u"投注倍数"_s, u"当期投注"_s, u"当期总投入"_s,
+                                    u"当期中奖"_s, u"当期净利润"_s, u"当期利润率(%)"_s};
     Tstringgrid *grid = ui->grdjihua;
     grid->setrowcount(days + 1);
     grid->setcolcount(7);
     const int width = (grid->clientwidth() - 20) / 7;
-    for (int col = 0; col < 7; ++col) {
+    for (int col = 0; col < 7; ++col)
         grid->setcolwidth(col, width);
-        grid->setcell(col, 0, titles[col]);
-    }
+    grid->settitles(titles);
 }
 
 void Tfrmgudingjihua::showtable(int days)

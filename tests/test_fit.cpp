@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTableView>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -36,6 +37,10 @@ private slots:
     void labelsshowtheirwholetext();
     void gridtitlesfit_data();
     void gridtitlesfit();
+    void searchfindsthestretchofthewalkdown_data();
+    void searchfindsthestretchofthewalkdown();
+    void titlerowisastallasqtmakesit_data();
+    void titlerowisastallasqtmakesit();
 
 private:
     std::optional<Tquietseams> m_seams;
@@ -65,6 +70,32 @@ std::unique_ptr<QWidget> makewindow(const QString &name)
 const bool packagefontsonly = qputenv("FONTCONFIG_FILE", QORVEL3D_FONTCONFIG);
 
 const QStringList windownames{u"frmmain"_s, u"frmflash"_s, u"frmabout"_s, u"frmgudingjihua"_s, u"frmreplay"_s};
+
+// The planner's titles, in its window's face.
+const QStringList plannertitles{u"投注时间"_s, u"投注倍数"_s, u"当期投注"_s, u"当期总投入"_s,
+                                u"当期中奖"_s, u"当期净利润"_s, u"当期利润率(%)"_s};
+QFont plannerface()
+{
+    return QFont(u"MS Sans Serif"_s, 8);
+}
+
+// How the stretch was found before the search: each text on its own, tried at
+// every stretch from 100 down until it fits, and the narrowest of those.
+int walkdown(const QFont &font, const QList<textroom> &texts)
+{
+    int narrowest = 100;
+    for (const textroom &t : texts) {
+        QFont face = font;
+        int stretch = 100;
+        face.setStretch(stretch);
+        while (stretch > 75 && textwidth(face, t.text) > t.width) {
+            stretch -= 5;
+            face.setStretch(stretch);
+        }
+        narrowest = std::min(narrowest, stretch);
+    }
+    return narrowest;
+}
 
 } // namespace
 
@@ -159,6 +190,78 @@ void TestFit::gridtitlesfit()
                  qPrintable(u"\"%1\": needs %2, has %3"_s.arg(title).arg(needed).arg(header->sectionSize(col))));
     }
     QVERIFY(titles > 0);
+}
+
+void TestFit::searchfindsthestretchofthewalkdown_data()
+{
+    // Rooms from wide enough for every title to too narrow for the narrowest face,
+    // the same for all titles and short of each one's own width by a few pixels.
+    QTest::addColumn<QList<int>>("rooms");
+    for (int room = 30; room <= 75; ++room)
+        QTest::addRow("all %d px", room) << QList<int>(plannertitles.size(), room);
+    for (int short_ : {1, 3, 6, 10, 15, 20}) {
+        QList<int> rooms;
+        for (const QString &title : plannertitles)
+            rooms.append(textwidth(plannerface(), title) - short_);
+        QTest::addRow("each %d px short", short_) << rooms;
+    }
+    QTest::newRow("no room") << QList<int>(plannertitles.size(), 0);
+}
+
+void TestFit::searchfindsthestretchofthewalkdown()
+{
+    QFETCH(QList<int>, rooms);
+    QList<textroom> texts;
+    for (int i = 0; i < plannertitles.size(); ++i)
+        texts.append({plannertitles[i], rooms[i]});
+    const int stretch = stretchtofit(plannerface(), texts);
+    QCOMPARE(stretch, walkdown(plannerface(), texts));
+    if (stretch > 75) { // the narrowest face is taken also when it does not fit
+        QFont face = plannerface();
+        face.setStretch(stretch);
+        for (const textroom &t : texts)
+            QVERIFY2(textwidth(face, t.text) <= t.width, qPrintable(t.text));
+    }
+}
+
+void TestFit::titlerowisastallasqtmakesit_data()
+{
+    QTest::addColumn<int>("width"); // of every column
+    QTest::addColumn<bool>("condensed");
+    QTest::newRow("titles that fit") << 90 << false;
+    QTest::newRow("condensed titles") << 55 << true;
+    QTest::newRow("condensed as far as it goes") << 30 << true;
+}
+
+void TestFit::titlerowisastallasqtmakesit()
+{
+    QFETCH(int, width);
+    QFETCH(bool, condensed);
+    // The grid measures its titles in the face as designed; Qt's own header, in
+    // the bold twin of its face. The row comes out as tall either way.
+    QWidget window;
+    window.setFont(plannerface());
+    window.resize(700, 300);
+    Tstringgrid grid(&window);
+    grid.setGeometry(8, 8, 680, 280);
+    grid.setcolcount(plannertitles.size());
+    for (int col = 0; col < plannertitles.size(); ++col)
+        grid.setcolwidth(col, width);
+    grid.settitles(plannertitles);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QHeaderView *titles = grid.horizontalHeader();
+    const int stretch = titles->font().stretch();
+    // Titles that fit keep the face as designed: not even an explicit 100.
+    QCOMPARE(stretch != QFont::AnyStretch, condensed);
+    QVERIFY(stretch < 100);
+    QCOMPARE(grid.findChild<QTableView *>(u"fixedcolumn"_s)->horizontalHeader()->font(), titles->font());
+
+    QTableView plain;
+    plain.setFont(titles->font());
+    plain.setModel(grid.model());
+    QCOMPARE(titles->height(), plain.horizontalHeader()->sizeHint().height());
+    QCOMPARE(titles->sizeHint().height(), plain.horizontalHeader()->sizeHint().height());
 }
 
 QTEST_MAIN(TestFit)

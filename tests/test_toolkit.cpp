@@ -84,6 +84,11 @@ private slots:
 
     void freshgridhasfivebyfiveemptycells();
     void gridtitlerowistheheader();
+    void settitlesisonechange_data();
+    void settitlesisonechange();
+    void settitlesrefusesmoretitlesthancolumns();
+    void stretchsearch_data();
+    void stretchsearch();
     void gridkeepscellsacrossreshapes();
     void gridrefusescellsoutsideit();
     void gridkeepscellsacrossrewrites();
@@ -148,6 +153,122 @@ void TestToolkit::gridtitlerowistheheader()
     QCOMPARE(grid.model()->headerData(2, Qt::Horizontal).toString(), u"本期投注"_s);
     QCOMPARE(grid.model()->index(0, 1).data().toString(), u"385"_s);
     QCOMPARE(grid.cell(1, 1), u"385"_s);
+}
+
+void TestToolkit::settitlesisonechange_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QStringList>("after"); // the title row read back, five columns
+    QTest::addColumn<int>("first");         // the columns announced as changed; -1: none
+    QTest::addColumn<int>("last");
+    QTest::newRow("into an empty row") << QStringList{} << QStringList{u"投注时间"_s, u"投注倍数"_s, u"当期投注"_s}
+                                       << QStringList{u"投注时间"_s, u"投注倍数"_s, u"当期投注"_s, u""_s, u""_s} << 0
+                                       << 2;
+    QTest::newRow("the same again") << QStringList{u"a"_s, u"b"_s, u"c"_s} << QStringList{u"a"_s, u"b"_s, u"c"_s}
+                                    << QStringList{u"a"_s, u"b"_s, u"c"_s, u""_s, u""_s} << -1 << -1;
+    QTest::newRow("one in the middle") << QStringList{u"a"_s, u"b"_s, u"c"_s} << QStringList{u"a"_s, u"longer"_s, u"c"_s}
+                                       << QStringList{u"a"_s, u"longer"_s, u"c"_s, u""_s, u""_s} << 1 << 1;
+    QTest::newRow("both ends, one span") << QStringList{u"a"_s, u"b"_s, u"c"_s} << QStringList{u"x"_s, u"b"_s, u"y"_s}
+                                         << QStringList{u"x"_s, u"b"_s, u"y"_s, u""_s, u""_s} << 0 << 2;
+    QTest::newRow("fewer keep the rest") << QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s} << QStringList{u""_s}
+                                         << QStringList{u""_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s} << 0 << 0;
+    QTest::newRow("every column") << QStringList{} << QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s}
+                                  << QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s} << 0 << 4;
+}
+
+void TestToolkit::settitlesisonechange()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, titles);
+    QFETCH(QStringList, after);
+    QFETCH(int, first);
+    QFETCH(int, last);
+    Tstringgrid grid;
+    for (int c = 0; c < before.size(); ++c)
+        grid.setcell(c, 0, before[c]);
+    grid.setcell(1, 1, u"385"_s);
+    QSignalSpy changed(grid.model(), &QAbstractItemModel::headerDataChanged);
+    grid.settitles(titles);
+    for (int c = 0; c < 5; ++c) {
+        QCOMPARE(grid.cell(c, 0), after[c]);
+        QCOMPARE(grid.model()->headerData(c, Qt::Horizontal).toString(), after[c]);
+    }
+    QCOMPARE(grid.cell(1, 1), u"385"_s);
+    if (first < 0) {
+        QCOMPARE(changed.count(), 0);
+    } else {
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed[0][0].value<Qt::Orientation>(), Qt::Horizontal);
+        QCOMPARE(changed[0][1].toInt(), first);
+        QCOMPARE(changed[0][2].toInt(), last);
+    }
+}
+
+void TestToolkit::settitlesrefusesmoretitlesthancolumns()
+{
+    Tstringgrid grid;
+    grid.setcolcount(2);
+    grid.settitles({u"a"_s, u"b"_s});
+    QSignalSpy changed(grid.model(), &QAbstractItemModel::headerDataChanged);
+    QVERIFY_THROWS_EXCEPTION(AppError, grid.settitles({u"x"_s, u"y"_s, u"z"_s}));
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(grid.cell(0, 0), u"a"_s);
+    QCOMPARE(grid.cell(1, 0), u"b"_s);
+}
+
+void TestToolkit::stretchsearch_data()
+{
+    // The stretches below 100 at which the texts fit. A narrower face that is never
+    // wider makes every stretch below one that fits fit too; hinting and the faces
+    // a stretch picks can make it otherwise.
+    QTest::addColumn<QList<int>>("fitting");
+    QTest::addColumn<bool>("narrowerfits");
+    QTest::newRow("none") << QList<int>{} << true;
+    QTest::newRow("from 75") << QList<int>{75} << true;
+    QTest::newRow("from 80") << QList<int>{80, 75} << true;
+    QTest::newRow("from 85") << QList<int>{85, 80, 75} << true;
+    QTest::newRow("from 90") << QList<int>{90, 85, 80, 75} << true;
+    QTest::newRow("from 95") << QList<int>{95, 90, 85, 80, 75} << true;
+    QTest::newRow("95 alone") << QList<int>{95} << false;
+    QTest::newRow("95 and 80") << QList<int>{95, 80} << false;
+    QTest::newRow("90 and 75") << QList<int>{90, 75} << false;
+    QTest::newRow("85 alone") << QList<int>{85} << false;
+}
+
+void TestToolkit::stretchsearch()
+{
+    QFETCH(QList<int>, fitting);
+    QFETCH(bool, narrowerfits);
+    const auto fits = [&fitting](int stretch) { return fitting.contains(stretch); };
+    int walked = 75; // trying each stretch from 95 down
+    for (int stretch = 95; stretch >= 80; stretch -= 5) {
+        if (fits(stretch)) {
+            walked = stretch;
+            break;
+        }
+    }
+    for (int start = 75; start <= 95; start += 5) {
+        QList<int> tried;
+        const int stretch = searchstretch(start, [&](int s) {
+            tried.append(s);
+            return fits(s);
+        });
+        QStringList triedtexts;
+        for (int s : tried)
+            triedtexts.append(QString::number(s));
+        const QString where = u"from %1: %2, tried %3"_s.arg(start).arg(stretch).arg(triedtexts.join(u' '));
+        QVERIFY2(stretch == 75 || fits(stretch), qPrintable(where));
+        QVERIFY2(QSet<int>(tried.begin(), tried.end()).size() == tried.size(), qPrintable(where));
+        for (int s : tried)
+            QVERIFY2(s >= 75 && s <= 95, qPrintable(where));
+        if (narrowerfits) {
+            QVERIFY2(stretch == walked, qPrintable(where));
+            // Only the stretches between the start and the answer, and the one
+            // above the answer: each is a face to load.
+            QVERIFY2(tried.size() <= std::abs(start - stretch) / 5 + 2, qPrintable(where));
+        }
+    }
 }
 
 void TestToolkit::gridkeepscellsacrossreshapes()

@@ -8,6 +8,7 @@
 #include <QTranslator>
 
 #include <algorithm>
+#include <limits>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -38,16 +39,54 @@ int textwidth(const QFont &font, const QString &text)
     return std::max(metrics.horizontalAdvance(text), metrics.tightBoundingRect(text).right() + 1);
 }
 
+namespace {
+constexpr int stretchstep = 5;
+constexpr int narrowest = 75;
+} // namespace
+
+int stretchtofit(const QFont &font, const QList<textroom> &texts)
+{
+    // As designed is at any stretch, the face the window has loaded already; an
+    // explicit 100 would be another face to load, the same one.
+    QFont designed = font;
+    designed.setStretch(QFont::AnyStretch);
+    double over = 0; // how many times its room the text that fits worst needs; 0: all fit
+    for (const textroom &t : texts) {
+        const int width = textwidth(designed, t.text);
+        if (width > t.width)
+            over = std::max(over, t.width > 0 ? double(width) / t.width : std::numeric_limits<double>::infinity());
+    }
+    if (over == 0)
+        return 100;
+    // A face is about as much narrower as its stretch says, give or take what
+    // hinting rounds, so the search starts there: one or two faces loaded where
+    // trying each stretch from 100 down loaded up to five.
+    const int start = std::clamp(int(100 / over) / stretchstep * stretchstep, narrowest, 100 - stretchstep);
+    return searchstretch(start, [&font, &texts](int stretch) {
+        QFont face = font;
+        face.setStretch(stretch);
+        return std::all_of(texts.begin(), texts.end(),
+                           [&face](const textroom &t) { return textwidth(face, t.text) <= t.width; });
+    });
+}
+
+int searchstretch(int start, const std::function<bool(int)> &fits)
+{
+    int stretch = start;
+    if (fits(stretch)) {
+        while (stretch + stretchstep < 100 && fits(stretch + stretchstep))
+            stretch += stretchstep;
+        return stretch;
+    }
+    do
+        stretch -= stretchstep;
+    while (stretch > narrowest && !fits(stretch));
+    return std::max(stretch, narrowest);
+}
+
 int stretchtofit(const QFont &font, const QString &text, int width)
 {
-    QFont trial = font;
-    int stretch = 100;
-    trial.setStretch(stretch);
-    while (stretch > 75 && textwidth(trial, text) > width) {
-        stretch -= 5;
-        trial.setStretch(stretch);
-    }
-    return stretch;
+    return stretchtofit(font, {{text, width}});
 }
 
 void condenselabelstofit(QWidget *window)

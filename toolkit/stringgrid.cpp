@@ -8,6 +8,7 @@
 #include <QPalette>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTimer>
 
 #include <algorithm>
@@ -17,6 +18,37 @@
 namespace {
 constexpr int defaultcolwidth = 64;
 constexpr int defaultrowheight = 24;
+
+// The row of titles. Qt sizes a title in the bold twin of the header's face, for
+// a title drawn in bold when its column is highlighted; no column here ever is.
+// That face would be loaded for nothing, and once more for each stretch the
+// titles are condensed to. A title is measured here in the face as designed,
+// which the window has loaded already: it is what the titles are drawn in, and
+// a condensed face is only narrower, no taller.
+class Ttitlerow : public QHeaderView
+{
+public:
+    explicit Ttitlerow(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
+    {
+        setSectionsClickable(true); // as the header a table view makes for itself
+    }
+
+protected:
+    // QHeaderView's own, for what the grid's titles are: text alone.
+    QSize sectionSizeFromContents(int logical) const override
+    {
+        ensurePolished();
+        QStyleOptionHeaderV2 option;
+        initStyleOption(&option);
+        option.section = logical;
+        QFont designed = font();
+        designed.setStretch(QFont::AnyStretch);
+        option.fontMetrics = QFontMetrics(designed);
+        option.text = model()->headerData(logical, orientation(), Qt::DisplayRole).toString();
+        return style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
+    }
+};
+
 } // namespace
 
 Tgridmodel::Tgridmodel(QObject *parent)
@@ -56,6 +88,23 @@ void Tgridmodel::setcell(int col, int row, QStringView text)
         emit headerDataChanged(Qt::Horizontal, col, col);
     else
         markchanged(col, row - 1);
+}
+
+void Tgridmodel::settitles(const QStringList &titles)
+{
+    if (titles.size() > m_cols)
+        throw AppError(QStringLiteral("表格没有第%1列第%2行").arg(titles.size() - 1).arg(0));
+    int first = -1, last = -1;
+    for (int col = 0; col < titles.size(); ++col) {
+        if (cellview(col, 0) == titles[col])
+            continue;
+        store(m_slots[static_cast<size_t>(col)], titles[col]);
+        if (first < 0)
+            first = col;
+        last = col;
+    }
+    if (first >= 0)
+        emit headerDataChanged(Qt::Horizontal, first, last);
 }
 
 void Tgridmodel::store(Tslot &slot, QStringView text)
@@ -224,6 +273,7 @@ void Tgridmodel::flushchanged()
 Tstringgrid::Tstringgrid(QWidget *parent)
     : QTableView(parent), m_model(new Tgridmodel(this)), m_fixedcolumn(new QTableView(this))
 {
+    setHorizontalHeader(new Ttitlerow(this));
     setModel(m_model);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -239,6 +289,7 @@ Tstringgrid::Tstringgrid(QWidget *parent)
 
     QTableView *fixed = m_fixedcolumn;
     fixed->setObjectName(QStringLiteral("fixedcolumn"));
+    fixed->setHorizontalHeader(new Ttitlerow(fixed));
     fixed->setModel(m_model);
     fixed->setSelectionModel(selectionModel());
     fixed->setFocusPolicy(Qt::NoFocus);
@@ -317,20 +368,24 @@ void Tstringgrid::placefixedcolumn()
 void Tstringgrid::fittitles()
 {
     // One face for all titles: condensed as far as the widest one needs.
-    QFont font = horizontalHeader()->font();
-    font.setStretch(100);
     const int margins = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
-    int stretch = 100;
+    QList<textroom> titles;
     for (int col = 0; col < colcount(); ++col) {
-        const QString title = cell(col, 0);
+        QString title = cell(col, 0);
         if (!title.isEmpty())
-            stretch = std::min(stretch, stretchtofit(font, title, columnWidth(col) - margins));
+            titles.append({std::move(title), columnWidth(col) - margins});
     }
-    font.setStretch(stretch);
-    if (font != horizontalHeader()->font()) {
-        horizontalHeader()->setFont(font);
-        m_fixedcolumn->horizontalHeader()->setFont(font);
-    }
+    QFont font = horizontalHeader()->font();
+    const int stretch = stretchtofit(font, titles);
+    // Titles that fit keep the face as designed, at any stretch: an explicit 100
+    // would be another face to load, the same one. Setting the face the titles
+    // have already would only lay them out again.
+    const int face = stretch == 100 ? int(QFont::AnyStretch) : stretch;
+    if (font.stretch() == face)
+        return;
+    font.setStretch(face);
+    horizontalHeader()->setFont(font);
+    m_fixedcolumn->horizontalHeader()->setFont(font);
 }
 
 void Tstringgrid::hidemovingcolumns()

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QStringList>
 #include <QTableView>
 
 #include <vector>
@@ -23,6 +24,8 @@ public:
     QStringView cellview(int col, int row) const;
     void setcell(int col, int row, QStringView text);
     void setcell(int col, int row, const QString &text) { setcell(col, row, QStringView(text)); }
+    // The titles of the first titles.size() columns, announced as one change.
+    void settitles(const QStringList &titles);
     int gridrows() const { return m_rows; }
     int gridcols() const { return m_cols; }
     void setgridrows(int rows);
@@ -75,6 +78,8 @@ public:
     QStringView cellview(int col, int row) const { return m_model->cellview(col, row); }
     void setcell(int col, int row, QStringView text) { m_model->setcell(col, row, text); }
     void setcell(int col, int row, const QString &text) { m_model->setcell(col, row, QStringView(text)); }
+    // Titles set one by one are fitted again with each; set here they are fitted once.
+    void settitles(const QStringList &titles) { m_model->settitles(titles); }
     int rowcount() const { return m_model->gridrows(); }
     void setrowcount(int rows) { m_model->setgridrows(rows); }
     int colcount() const { return m_model->gridcols(); }
