@@ -4,6 +4,7 @@
 // summary, charts and table.
 #include "bench/heap.h"
 #include "replay/chartdata.h"
+#include "replay/u_preview.h"
 #include "replay/u_replay.h"
 #include "tests/windowtest.h"
 
@@ -49,7 +50,11 @@ class BenchReplay : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase() { m_seams.reset(); }
+    void cleanupTestCase()
+    {
+        m_previews.reset();
+        m_seams.reset();
+    }
     void readhistory();
     void readandreplay_data() { run_data(); }
     void readandreplay();
@@ -59,9 +64,11 @@ private slots:
     void memory();
     void lengthbars();
     void windowpress();
+    void preview();
 
 private:
     std::optional<Tquietseams> m_seams;
+    std::optional<Tseamscope<Tseam<previewdialog::shown, previewdialog::answer>>> m_previews;
     QByteArray m_text;
     history::parsed m_history;
 };
@@ -69,6 +76,7 @@ private:
 void BenchReplay::initTestCase()
 {
     m_seams.emplace();
+    m_previews.emplace(previewdialog::seam());
     m_text = millionlines();
     m_history = history::parse(m_text);
     QCOMPARE(m_history.history.size(), qint64(drawcount));
@@ -164,12 +172,30 @@ void BenchReplay::windowpress()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QBENCHMARK_ONCE {
+        previewdialog::seam().queueanswer({true, {}});
         window.openhistory(path);
         window.findChild<QPushButton *>(u"btnreplay"_s)->click();
         QCoreApplication::processEvents();
     }
     QVERIFY(window.findChild<QTableView *>(u"grdplans"_s)->model()->rowCount() > 100000);
     QVERIFY(window.findChild<QPlainTextEdit *>(u"memsummary"_s)->toPlainText().contains(u"1000000期"_s));
+}
+
+void BenchReplay::preview()
+{
+    // What opening a file of a million lines shows first: the file read and the
+    // preview of its first lines, laid out.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"draws.txt"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(m_text) == m_text.size());
+    file.close();
+    QBENCHMARK {
+        Tfrmpreview dialog(history::readsource(path), path, {});
+        dialog.show();
+        QCoreApplication::processEvents();
+        QVERIFY(dialog.found().contains(u"共1000000行"_s));
+    }
 }
 
 QTEST_MAIN(BenchReplay)

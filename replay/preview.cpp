@@ -23,6 +23,21 @@ qsizetype linesend(View text, qsizetype count)
     return at;
 }
 
+// Lines as the reader counts them: the last needs no line end.
+template <class View>
+qint64 linecount(View text)
+{
+    qint64 ends = 0, crs = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        ends += text[i] == u'\n';
+        crs += text[i] == u'\r';
+    }
+    if (ends == 0)
+        ends = crs; // an old Mac file
+    const bool open = !text.isEmpty() && text.back() != u'\n' && text.back() != u'\r';
+    return ends + open;
+}
+
 std::vector<previewline> cellsof(const samplelines &sample, const layout &l, int shown)
 {
     std::vector<previewline> lines;
@@ -59,7 +74,7 @@ preview previewof(const QByteArray &bytes, const readoptions &how, int shown)
     if (text.kind == encoding::utf8 || text.kind == encoding::utf8broken) {
         const qsizetype end = linesend(text.utf8, enough);
         p.whole = end == text.utf8.size();
-        p.totallines = countbyte(text.utf8, '\n') + 1;
+        p.totallines = linecount(text.utf8);
         const QByteArray prefix = text.utf8.first(end).toByteArray();
         p.read = parse(prefix, how);
         first = QString::fromUtf8(prefix);
@@ -67,7 +82,7 @@ preview previewof(const QByteArray &bytes, const readoptions &how, int shown)
         const QStringView wide(text.wide);
         const qsizetype end = linesend(wide, enough);
         p.whole = end == wide.size();
-        p.totallines = wide.count(u'\n') + 1;
+        p.totallines = linecount(wide);
         first = wide.first(end).toString();
         p.read = parse(first, how);
     }
