@@ -274,13 +274,15 @@ std::optional<qint64> numberof(const outcome &out, qint64 plan, tablecolumn colu
 QString cellof(const history::Thistory &draws, const outcome &out, qint64 plan, tablecolumn column)
 {
     const planresult &p = out.plans[size_t(plan)];
+    // A draw as the table names it: its period or date, and its digits.
+    const auto drawnamed = [&draws](qint64 i) -> QString { return draws.name(i) + u' ' + draws.draw(i); };
     switch (column) {
     case tablecolumn::first:
-        return draws.name(p.first);
+        return drawnamed(p.first);
     case tablecolumn::ending:
         switch (p.end) {
         case ending::hit:
-            return u"中出于"_s + draws.name(p.last());
+            return u"中出于"_s + drawnamed(p.last());
         case ending::bust:
             return u"爆仓（"_s + QString::number(p.periods) + u"期未中）"_s;
         case ending::open:

@@ -527,8 +527,8 @@ void TestReplay::labelsstaytext()
     const replay::outcome out = replay::run(read.history, info.how, info.table);
     const QString summary = replay::summarylines({read, info, out}).join(u'\n');
     QVERIFY2(summary.contains(u"最长计划：4期（%L2至%5）"_s), qPrintable(summary));
-    QCOMPARE(replay::cellof(read.history, out, 0, replay::tablecolumn::first), u"%L2"_s);
-    QCOMPARE(replay::cellof(read.history, out, 0, replay::tablecolumn::ending), u"中出于%5"_s);
+    QCOMPARE(replay::cellof(read.history, out, 0, replay::tablecolumn::first), u"%L2 472"_s);
+    QCOMPARE(replay::cellof(read.history, out, 0, replay::tablecolumn::ending), u"中出于%5 412"_s);
 }
 
 void TestReplay::csvkeepsformulasout()
@@ -540,7 +540,7 @@ void TestReplay::csvkeepsformulasout()
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines[0], QByteArray("\xEF\xBB\xBF") + u"编号,首期开奖,期数,结果,投入,奖金,盈亏"_s.toUtf8());
     // Number cells stay numbers; the labels cannot run as formulas.
-    QCOMPARE(lines[1], u"1,'=1+1,4,中出于+3,9500,11440,1940"_s.toUtf8());
+    QCOMPARE(lines[1], u"1,'=1+1 472,4,中出于+3 412,9500,11440,1940"_s.toUtf8());
 }
 
 void TestReplay::jsoncarrieseverykey()

@@ -509,7 +509,7 @@ void TestReplayWindow::pastesdraws()
     control<QPushButton>("btnreplay")->click();
     QVERIFY2(summary().contains(u"\n【开奖历史】2期；文件为新开奖在前，已按期号或日期倒转为按时间先后回测\n"_s),
              qPrintable(summary()));
-    QCOMPARE(control<QTableView>("grdplans")->model()->index(0, 1).data().toString(), u"2026002"_s);
+    QCOMPARE(control<QTableView>("grdplans")->model()->index(0, 1).data().toString(), u"2026002 472"_s);
 
     QGuiApplication::clipboard()->setText(u"  \n"_s);
     control<QPushButton>("btnpaste")->click();
