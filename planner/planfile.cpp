@@ -14,21 +14,6 @@
 #include <new>
 
 namespace planfile {
-namespace {
-
-bool canwriteinto(const QString &folder)
-{
-#ifdef Q_OS_WIN
-    // Windows keeps the right to write in access lists, which QFileInfo does not
-    // read: a portable folder unzipped under Program Files looks writable.
-    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral("XXXXXX.tmp")));
-    return probe.open();
-#else
-    return QFileInfo(folder).isWritable();
-#endif
-}
-
-} // namespace
 
 QString defaulttablefolder(const QString &programfolder, const QString &documentsfolder)
 {
@@ -37,7 +22,7 @@ QString defaulttablefolder(const QString &programfolder, const QString &document
     const QString aux = besideprogram(programfolder, QStringLiteral("附属"));
     if (QFileInfo(aux).isDir() && canwriteinto(aux))
         return aux;
-    return QDir::toNativeSeparators(QDir(documentsfolder).filePath(QStringLiteral("Qorvel3D")));
+    return ownfolderin(documentsfolder);
 }
 
 QString tablefolder(const QString &programfolder)

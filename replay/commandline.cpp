@@ -211,7 +211,7 @@ int run(const QStringList &args, FILE *out)
         try {
             savelines(given[u"--csv"_s], csvlines(read.history, result));
         } catch (const AppError &error) {
-            throw stopped{1, given[u"--csv"_s] + u"："_s + error.message()};
+            throw stopped{1, cannotwrite(given[u"--csv"_s], error.message())};
         }
     }
     if (given.contains(u"--json"_s)) {
@@ -222,7 +222,7 @@ int run(const QStringList &args, FILE *out)
             try {
                 savebytes(given[u"--json"_s], bytes);
             } catch (const AppError &error) {
-                throw stopped{1, given[u"--json"_s] + u"："_s + error.message()};
+                throw stopped{1, cannotwrite(given[u"--json"_s], error.message())};
             }
         }
     }

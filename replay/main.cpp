@@ -33,8 +33,9 @@ int run(int argc, char *argv[])
     QApplication app(argc, argv);
     installfontsubstitutes();
     loadchinesetranslation(app);
-    // The sample history lies with the program's data.
-    Tfrmreplay window(QFileInfo(datafile(executablefolder(), QStringLiteral("sample-history.txt"))).absolutePath());
+    // Histories are opened from the user's own folder first, never from the
+    // program's data, whose folders are the program's own.
+    Tfrmreplay window(ownfolder());
     centreonscreen(&window);
     window.show();
     if (argc == 2)

@@ -7,6 +7,7 @@
 #include "toolkit/filedialogs.h"
 #include "toolkit/guard.h"
 #include "toolkit/messages.h"
+#include "toolkit/programfiles.h"
 #include "toolkit/oneline.h"
 #include "toolkit/textfile.h"
 #include "toolkit/window.h"
@@ -157,6 +158,21 @@ private:
 
 namespace {
 
+// An export that fails says which file and why.
+template <class Write>
+void exportto(const QString &path, Write &&write)
+{
+    try {
+        write();
+    } catch (const AppError &error) {
+        throw AppError(cannotwrite(path, error.message()));
+    }
+}
+
+} // namespace
+
+namespace {
+
 // A progress bar for work longer than about a fifth of a second, which the
 // user can cancel; the window keeps painting meanwhile. It closes when it goes
 // out of scope, so a message box shown afterwards is never under it.
@@ -234,8 +250,8 @@ const QString outofdate = u"设置或开奖历史已改变，请按“开始回�
 
 } // namespace
 
-Tfrmreplay::Tfrmreplay(const QString &datafolder, QWidget *parent)
-    : QWidget(parent), ui(std::make_unique<Ui::Tfrmreplay>()), m_datafolder(datafolder), m_openfolder(datafolder),
+Tfrmreplay::Tfrmreplay(const QString &openfolder, QWidget *parent)
+    : QWidget(parent), ui(std::make_unique<Ui::Tfrmreplay>()), m_openfolder(openfolder),
       m_plans(new Tplanmodel(this))
 {
     ui->setupUi(this);
@@ -725,9 +741,10 @@ QString Tfrmreplay::caption() const
 
 Tfiledialogsetup Tfrmreplay::exportsetup(const QString &filter, const QString &suffix, const QString &name) const
 {
-    const QString folder = m_path.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                                            : QFileInfo(m_path).absolutePath();
-    return {filter, suffix, folder, name};
+    // Beside the history when it may be written there; else, as for a pasted
+    // history or one in the installation's data, in the user's own folder.
+    const QString beside = m_path.isEmpty() ? QString() : QFileInfo(m_path).absolutePath();
+    return {filter, suffix, !beside.isEmpty() && canwriteinto(beside) ? beside : ownfolder(), name};
 }
 
 void Tfrmreplay::btnsavecsvClick()
@@ -735,7 +752,7 @@ void Tfrmreplay::btnsavecsvClick()
     const QString path = asksavefile(this, exportsetup(u"CSV文件(*.csv)"_s, u"csv"_s, u"回测计划表.csv"_s));
     if (path.isEmpty())
         return;
-    savelines(path, replay::csvlines(m_history->history, m_outcome));
+    exportto(path, [&] { savelines(path, replay::csvlines(m_history->history, m_outcome)); });
     messages::showmessage(u"成功保存！"_s);
 }
 
@@ -772,7 +789,7 @@ void Tfrmreplay::btnsavechartClick()
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
         throw AppError(u"无法生成PNG图片"_s);
-    savebytes(path, bytes);
+    exportto(path, [&] { savebytes(path, bytes); });
     messages::showmessage(u"成功保存！"_s);
 }
 

@@ -24,8 +24,9 @@ class Tfrmreplay : public QWidget
     Q_OBJECT
 
 public:
-    // `datafolder` holds the sample history; the open dialog starts there.
-    explicit Tfrmreplay(const QString &datafolder, QWidget *parent = nullptr);
+    // The open dialog starts in `openfolder` (the user's own folder), then where
+    // the last history came from.
+    explicit Tfrmreplay(const QString &openfolder, QWidget *parent = nullptr);
     ~Tfrmreplay() override;
 
     // Reads a history as "打开文件" does, for the command line's window mode.
@@ -64,7 +65,6 @@ private:
     Tfiledialogsetup exportsetup(const QString &filter, const QString &suffix, const QString &name) const;
 
     std::unique_ptr<Ui::Tfrmreplay> ui;
-    QString m_datafolder;
     QString m_openfolder; // where the open dialog starts: the last folder opened from
     QString m_path;       // the history's file, empty when pasted
     QString m_source;     // the history's name for the user

@@ -3,6 +3,7 @@
 #include "tests/checks.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -122,7 +123,8 @@ void TestCommandLine::exitstatuses_data()
     QTest::newRow("an empty draw column") << (fast + QStringList{u"--draw-column="_s}) << 2
                                           << u"参数 --draw-column 缺少取值"_s;
     QTest::newRow("an unwritable csv") << (fast + QStringList{u"--csv"_s, u"/没有/表.csv"_s}) << 1
-                                       << u"无效的文件名"_s;
+                                       << u"无法写入"_s + QDir::toNativeSeparators(QFileInfo(u"/没有/表.csv"_s).absoluteFilePath())
+                                              + u"：文件夹不存在"_s;
 }
 
 void TestCommandLine::exitstatuses()

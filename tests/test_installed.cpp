@@ -134,14 +134,18 @@ void TestInstalled::plantablesgototheusersfolder()
 
 void TestInstalled::thereplayfindsthesample()
 {
-    Tfrmreplay window(QFileInfo(datafile(executablefolder(), u"sample-history.txt"_s)).absolutePath());
+    // As the program makes it: opening starts in the user's own folder, never in
+    // the installation's data.
+    Tfrmreplay window(ownfolder());
     Tseamscope previews(previewdialog::seam());
-    filedialogs::seam().queueanswer(u"sample-history.txt"_s);
+    filedialogs::seam().queueanswer(datafile(executablefolder(), u"sample-history.txt"_s));
     previewdialog::seam().queueanswer({true, {}});
     window.findChild<QPushButton *>(u"btnopen"_s)->click();
     QCOMPARE(takemessagetexts(), QStringList());
     QCOMPARE(previewdialog::seam().takerequests().size(), 1);
-    QCOMPARE(QDir::cleanPath(filedialogs::seam().takerequests().value(0).folder), installedshare());
+    const QString opened = QDir::cleanPath(filedialogs::seam().takerequests().value(0).folder);
+    QCOMPARE(opened, QDir::cleanPath(ownfolder()));
+    QVERIFY(!opened.startsWith(installedshare()));
     QVERIFY(window.findChild<QLineEdit *>(u"edtsource"_s)->text().endsWith(u"（3000期开奖）"_s));
 }
 

@@ -7,6 +7,7 @@
 #include "tests/accessibility.h"
 #include "tests/checks.h"
 #include "tests/windowtest.h"
+#include "toolkit/programfiles.h"
 #include "toolkit/radiogroup.h"
 
 #include <QAccessible>
@@ -422,14 +423,19 @@ void TestReplayWindow::exportsthetable()
 void TestReplayWindow::afailedexportleavesnofile()
 {
     VERIFYSTEP(opensampleandreplay());
-    // A folder that does not exist; then a folder standing where the file would go.
-    for (const QString &target : {m_folder->filePath(u"没有/计划.csv"_s), m_folder->path()}) {
-        filedialogs::seam().queueanswer(target);
+    // A folder that does not exist; then a folder standing where the file would
+    // go. The box names the file and the reason.
+    const struct
+    {
+        QString target, reason;
+    } failures[] = {{m_folder->filePath(u"没有/计划.csv"_s), u"文件夹不存在"_s}, {m_folder->path(), u"已有同名的文件夹"_s}};
+    for (const auto &failure : failures) {
+        filedialogs::seam().queueanswer(failure.target);
         control<QPushButton>("btnsavecsv")->click();
         const QList<messages::shown> shown = takeshown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].icon, QMessageBox::Critical);
-        QVERIFY(shown[0].text == u"无效的文件名."_s || shown[0].text == u"文件存取错误."_s);
+        QCOMPARE(shown[0].text, u"无法写入"_s + QDir::toNativeSeparators(failure.target) + u"："_s + failure.reason + u'.');
     }
     QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
 }
@@ -509,6 +515,10 @@ void TestReplayWindow::pastesdraws()
     control<QPushButton>("btnreplay")->click();
     QVERIFY2(summary().contains(u"\n【开奖历史】2期；文件为新开奖在前，已按期号或日期倒转为按时间先后回测\n"_s),
              qPrintable(summary()));
+    // A pasted history has no folder: exports go to the user's own.
+    filedialogs::seam().queueanswer(QString());
+    control<QPushButton>("btnsavecsv")->click();
+    QCOMPARE(QDir(filedialogs::seam().takerequests().value(0).folder), QDir(ownfolder()));
     QCOMPARE(control<QTableView>("grdplans")->model()->index(0, 1).data().toString(), u"2026002 472"_s);
 
     QGuiApplication::clipboard()->setText(u"  \n"_s);

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -36,4 +38,28 @@ QString helptarget(const QString &programfolder)
 #endif
     const QString guide = datafile(programfolder, u"软件演示.html"_s);
     return QFileInfo(guide).isFile() ? guide : QString();
+}
+
+QString ownfolderin(const QString &documentsfolder)
+{
+    return QDir::toNativeSeparators(QDir(documentsfolder).filePath(QStringLiteral("Qorvel3D")));
+}
+
+QString ownfolder()
+{
+    const QString folder = ownfolderin(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    QDir().mkpath(folder);
+    return folder;
+}
+
+bool canwriteinto(const QString &folder)
+{
+#ifdef Q_OS_WIN
+    // Windows keeps the right to write in access lists, which QFileInfo does not
+    // read: a portable folder unzipped under Program Files looks writable.
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral("XXXXXX.tmp")));
+    return probe.open();
+#else
+    return QFileInfo(folder).isDir() && QFileInfo(folder).isWritable();
+#endif
 }

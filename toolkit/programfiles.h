@@ -1,6 +1,6 @@
 // Where the program's files are: the folder of the running executable, files
 // beside it, and its data, which lies beside it in the portable layout and in
-// ../share/qorvel3d from it in an installation.
+// ../share/qorvel3d from it in an installation; and the user's own folder.
 #pragma once
 
 #include <QString>
@@ -17,3 +17,9 @@ QString datafile(const QString &programfolder, const QString &relative);
 // it is there, as it always was; else the user guide "软件演示.html" with the
 // program's data, or nothing (an empty string) when the guide is missing.
 QString helptarget(const QString &programfolder);
+// The user's own "Qorvel3D" in a documents folder, with native separators.
+QString ownfolderin(const QString &documentsfolder);
+// The same in this user's documents folder, made on first use.
+QString ownfolder();
+// Whether a file can be made in the folder, as this user.
+bool canwriteinto(const QString &folder);

@@ -1,5 +1,7 @@
 #include "toolkit/textfile.h"
 
+#include "toolkit/programfiles.h"
+
 #include "toolkit/apperror.h"
 
 #include <QDir>
@@ -321,4 +323,20 @@ void savebytes(const QString &path, const QByteArray &bytes)
             diskfull();
         fail(real);
     }
+}
+
+QString cannotwrite(const QString &path, const QString &failure)
+{
+    const QFileInfo file(path);
+    const QFileInfo folder(file.absolutePath());
+    QString reason = failure;
+    if (!folder.exists())
+        reason = u"文件夹不存在"_s;
+    else if (file.isDir())
+        reason = u"已有同名的文件夹"_s;
+    else if (file.exists() && !file.isWritable())
+        reason = u"文件是只读的"_s;
+    else if (!canwriteinto(folder.absoluteFilePath()))
+        reason = u"权限不够"_s;
+    return u"无法写入"_s + QDir::toNativeSeparators(file.absoluteFilePath()) + u"："_s + reason;
 }

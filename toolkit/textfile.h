@@ -42,6 +42,9 @@ void writelines(QIODevice &device, const QList<QByteArray> &lines);
 void savelines(const QString &path, const QList<QByteArray> &lines);
 // The same for bytes as they stand.
 void savebytes(const QString &path, const QByteArray &bytes);
+// "无法写入/x/计划.csv：权限不够": a failed save named for the user, with the reason
+// the folder and the file show, else the failure's own words.
+QString cannotwrite(const QString &path, const QString &failure);
 
 // The whole of a file, a FIFO, or with "-" standard input (a terminal, a pipe or a
 // redirected file); a folder or a device, which would be read for ever, is
