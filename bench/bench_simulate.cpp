@@ -1,6 +1,7 @@
 // The replay under random draws: 10,000 histories of 3,000 bets with the
 // default two-position plan, on one thread and on every core, with and without
-// a bankroll. Run with -median 9.
+// a bankroll; and the window's count, 10,000 histories, of a million bets each
+// with each type's default plan. Run with -median 9 (`million` once).
 #include "planner/plancalc.h"
 #include "replay/odds.h"
 #include "replay/simulate.h"
@@ -16,6 +17,8 @@ class BenchSimulate : public QObject
 private slots:
     void run_data();
     void run();
+    void million_data();
+    void million();
 };
 
 void BenchSimulate::run_data()
@@ -43,6 +46,34 @@ void BenchSimulate::run()
     s.runs = 10000;
     s.threads = threads;
     QBENCHMARK {
+        const simulate::result r = simulate::run(s);
+        QCOMPARE(r.finals.size(), size_t(10000));
+    }
+}
+
+void BenchSimulate::million_data()
+{
+    QTest::addColumn<double>("hit");
+    QTest::addColumn<qint64>("stake");
+    QTest::addColumn<qint64>("periods");
+    QTest::newRow("二码") << 0.25 << qint64(500) << qint64(11);
+    QTest::newRow("三码") << 0.125 << qint64(250) << qint64(29);
+}
+
+void BenchSimulate::million()
+{
+    QFETCH(double, hit);
+    QFETCH(qint64, stake);
+    QFETCH(qint64, periods);
+    simulate::setup s;
+    const odds::plantable columns = odds::fromplanner(*plancalc::calculate({0, 20, stake, 1040, periods}));
+    s.stakes = columns.stakes;
+    s.prizes = columns.prizes;
+    s.hit = hit;
+    s.bets = 1000000;
+    // No bankroll: every history plays all its bets (one would run out early).
+    s.runs = 10000;
+    QBENCHMARK_ONCE {
         const simulate::result r = simulate::run(s);
         QCOMPARE(r.finals.size(), size_t(10000));
     }

@@ -5,6 +5,8 @@
 #include "toolkit/apperror.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -60,25 +62,29 @@ private:
     quint64 m_s[4];
 };
 
-// The setup as the inner loop wants it.
+// The setup as the inner loop wants it. Under random draws every period of a
+// plan hits with the same chance, so a plan's length follows a geometric law cut
+// at its last period: one random word decides a whole plan.
 struct plan
 {
-    std::vector<qint64> stakes, prizes;
-    std::vector<qint64> need; // with a bankroll: the history stops when running < stake - bankroll
+    std::vector<qint64> prizes;
+    std::vector<qint64> spent; // stakes of periods 1..k together
+    std::vector<qint64> need;  // with a bankroll: the history stops before period k's stake when running < need[k-1]
+    std::vector<quint64> cut;  // a plan hits by period k when the word is below cut[k-1]
+    int groupbits = 0;         // for a chance of 1/4 or 1/8: the bits a trial takes, else 0
     bool bankroll = false;
-    bool always = false;  // a chance of 1
-    quint64 threshold = 0; // otherwise a bet hits when the generator's word is below this
+    bool always = false; // a chance of 1
     qint64 bets = 0;
     quint64 seed = 0;
 };
 
 // Whether no running result can leave 64 bits: it moves by at most
 // |stake| + |prize| a bet.
-bool cannotoverflow(const plan &p)
+bool cannotoverflow(const std::vector<qint64> &stakes, const std::vector<qint64> &prizes, qint64 bets)
 {
     qint64 step = 0;
-    for (size_t k = 0; k < p.stakes.size(); ++k) {
-        const qint64 stake = p.stakes[k], prize = p.prizes[k];
+    for (size_t k = 0; k < stakes.size(); ++k) {
+        const qint64 stake = stakes[k], prize = prizes[k];
         if (stake == std::numeric_limits<qint64>::min() || prize == std::numeric_limits<qint64>::min())
             return false;
         qint64 move;
@@ -87,7 +93,7 @@ bool cannotoverflow(const plan &p)
         step = std::max(step, move);
     }
     qint64 bound;
-    return !qMulOverflow(step, p.bets, &bound);
+    return !qMulOverflow(step, bets, &bound);
 }
 
 struct outcome
@@ -96,34 +102,135 @@ struct outcome
     bool ruined = false;
 };
 
-// One history; gives up early (its figures unused) once `stop` is set.
-template <bool checked>
+qint64 add(qint64 a, qint64 b, bool checked)
+{
+    return checked ? plancalc::addchecked(a, b) : a + b;
+}
+
+qint64 sub(qint64 a, qint64 b, bool checked)
+{
+    return checked ? plancalc::subchecked(a, b) : a - b;
+}
+
+// Trials of a chance 2^-bits, `bits` random bits each: a trial hits when they
+// are all zero. The bits of a word are used up before the next is drawn, so a
+// plan of the usual few periods costs a fraction of a random word.
+template <int bits>
+class trials
+{
+public:
+    explicit trials(generator &random) : m_random(random) {}
+
+    // The first of the next `most` trials that hits (from 0), or `most` when
+    // none does; exactly the trials up to it are used.
+    qint64 firsthit(qint64 most)
+    {
+        qint64 done = 0;
+        for (;;) {
+            if (m_left == 0) {
+                m_word = m_random.next();
+                m_left = pergroup;
+            }
+            // The low bit of each group, set when the group has any bit set.
+            quint64 any = m_word;
+            for (int i = 1; i < bits; ++i)
+                any |= m_word >> i;
+            const int bitsleft = m_left * bits;
+            const quint64 valid = bitsleft >= 64 ? ~quint64(0) : (quint64(1) << bitsleft) - 1;
+            const quint64 zero = ~any & lowbits & valid;
+            const qint64 wanted = most - done;
+            if (zero != 0) {
+                const int group = std::countr_zero(zero) / bits;
+                if (group < wanted) {
+                    use(group + 1);
+                    return done + group;
+                }
+            }
+            const int taken = int(std::min<qint64>(m_left, wanted));
+            use(taken);
+            done += taken;
+            if (done == most)
+                return most;
+        }
+    }
+
+private:
+    static constexpr int pergroup = 64 / bits;
+    static constexpr quint64 lowbits = [] {
+        quint64 low = 0;
+        for (int g = 0; g < pergroup; ++g)
+            low |= quint64(1) << (g * bits);
+        return low;
+    }();
+
+    void use(int groups)
+    {
+        m_left -= groups;
+        m_word = m_left == 0 ? 0 : m_word >> (groups * bits);
+    }
+
+    generator &m_random;
+    quint64 m_word = 0;
+    int m_left = 0;
+};
+
+// One history, a plan at a time; gives up early (its figures unused) once
+// `stop` is set.
+template <bool checked, int groupbits>
 outcome play(const plan &p, qint64 index, const std::atomic<bool> &stop)
 {
     generator random(p.seed, quint64(index));
-    const size_t periods = p.stakes.size();
+    trials<std::max(groupbits, 1)> bits(random);
+    const qint64 periods = qint64(p.spent.size());
     qint64 running = 0;
-    size_t period = 0;
-    for (qint64 b = 0; b < p.bets; ++b) {
-        if ((b & 0xFFFF) == 0xFFFF && stop.load(std::memory_order_relaxed))
+    qint64 plans = 0;
+    for (qint64 left = p.bets; left > 0;) {
+        if ((++plans & 0xFFF) == 0 && stop.load(std::memory_order_relaxed))
             break;
-        if (p.bankroll && running < p.need[period])
-            return {running, true};
-        const bool hit = p.always || random.next() < p.threshold;
-        if constexpr (checked) {
-            running = plancalc::subchecked(running, p.stakes[period]);
-            if (hit)
-                running = plancalc::addchecked(running, p.prizes[period]);
-        } else {
-            running -= p.stakes[period];
-            if (hit)
-                running += p.prizes[period];
+        // The period it hits at (from 0), or `periods` for a bust.
+        qint64 hit = 0;
+        if constexpr (groupbits > 0) {
+            // Only the trials the history still has room for are drawn.
+            hit = bits.firsthit(std::min(left, periods));
+            if (hit == std::min(left, periods))
+                hit = periods;
+        } else if (!p.always) {
+            const quint64 word = random.next();
+            while (hit < periods && word >= p.cut[size_t(hit)])
+                ++hit;
         }
-        // After a hit or a bust a new plan starts at period 1.
-        if (hit || ++period == periods)
-            period = 0;
+        const qint64 played = std::min(left, hit < periods ? hit + 1 : periods);
+        if (p.bankroll && running < p.need[size_t(played - 1)]) {
+            // The bankroll runs out within the plan: before the first stake it cannot pay.
+            const auto first = std::upper_bound(p.need.begin(), p.need.begin() + played, running);
+            const qint64 paid = first - p.need.begin();
+            return {paid > 0 ? sub(running, p.spent[size_t(paid - 1)], checked) : running, true};
+        }
+        running = sub(running, p.spent[size_t(played - 1)], checked);
+        if (hit < played)
+            running = add(running, p.prizes[size_t(hit)], checked);
+        left -= played;
     }
     return {running, false};
+}
+
+// The one loop for these chances and sums, made for them at compile time.
+template <bool checked>
+outcome (*playerfor(int groupbits))(const plan &, qint64, const std::atomic<bool> &)
+{
+    switch (groupbits) {
+    case 2:
+        return play<checked, 2>;
+    case 3:
+        return play<checked, 3>;
+    default:
+        return play<checked, 0>;
+    }
+}
+
+auto playerfor(int groupbits, bool checked)
+{
+    return checked ? playerfor<true>(groupbits) : playerfor<false>(groupbits);
 }
 
 plan planof(const setup &s)
@@ -136,18 +243,35 @@ plan planof(const setup &s)
         throw AppError(u"模拟次数和投注期数不能为负"_s);
     if (s.bankroll && *s.bankroll < 0)
         throw AppError(u"本金不能为负"_s);
+    for (const qint64 stake : s.stakes)
+        if (stake < 0)
+            throw AppError(u"投注不能为负"_s);
     plan p;
-    p.stakes = s.stakes;
     p.prizes = s.prizes;
     // With no plan to play every history stays at 0.
     p.bets = s.stakes.empty() ? 0 : s.bets;
     p.seed = s.seed;
     p.always = s.hit >= 1;
-    p.threshold = p.always ? 0 : quint64(std::ldexp(s.hit, 64));
+    // 1/4 and 1/8, the chances of the plans: a trial is a group of random bits.
+    for (const int bits : {2, 3})
+        if (s.hit == std::ldexp(1.0, -bits))
+            p.groupbits = bits;
+    qint64 spent = 0;
+    long double miss = 1;
+    for (const qint64 stake : s.stakes) {
+        spent = plancalc::addchecked(spent, stake);
+        p.spent.push_back(spent);
+        // The chance of a hit by this period, as a share of 2^64.
+        miss *= 1.0L - (long double)s.hit;
+        const long double by = std::ldexp(1.0L - miss, 64);
+        p.cut.push_back(by >= std::ldexp(1.0L, 64) ? std::numeric_limits<quint64>::max() : quint64(by));
+    }
     if (s.bankroll) {
         p.bankroll = true;
-        for (const qint64 stake : s.stakes)
-            p.need.push_back(plancalc::subchecked(stake, *s.bankroll));
+        // Before period k's stake the running result is r - spent[k-1] (no prize
+        // yet in this plan); the history stops when that is below stake - bankroll.
+        for (const qint64 total : p.spent)
+            p.need.push_back(plancalc::subchecked(total, *s.bankroll));
     }
     return p;
 }
@@ -161,7 +285,7 @@ struct pool
     const plan &p;
     std::vector<outcome> &outcomes;
     qint64 chunk = 1;
-    bool checked = false;
+    outcome (*player)(const plan &, qint64, const std::atomic<bool> &) = nullptr;
     std::atomic<qint64> next{0};
     std::atomic<qint64> done{0};
     std::atomic<bool> stop{false};
@@ -180,7 +304,7 @@ struct pool
                     break;
                 const qint64 to = std::min(runs, from + chunk);
                 for (qint64 i = from; i < to; ++i)
-                    outcomes[size_t(i)] = checked ? play<true>(p, i, stop) : play<false>(p, i, stop);
+                    outcomes[size_t(i)] = player(p, i, stop);
                 done.fetch_add(to - from);
             }
         } catch (...) {
@@ -215,7 +339,7 @@ result run(const setup &s, const std::function<bool(qint64 done, qint64 total)> 
     // About a quarter of a million bets a chunk: small enough to share out
     // evenly and to notice a cancel soon.
     work.chunk = std::clamp<qint64>((qint64(1) << 18) / std::max<qint64>(p.bets, 1), 1, 256);
-    work.checked = !cannotoverflow(p);
+    work.player = playerfor(p.groupbits, !cannotoverflow(s.stakes, s.prizes, p.bets));
     const int threads = threadcount(s.threads, (s.runs + work.chunk - 1) / work.chunk);
 
     // Whatever leaves this block, a throwing progress callback included, the

@@ -205,7 +205,6 @@ private:
 constexpr int chartpoints = 2000;
 constexpr int histogrambins = 40;
 constexpr int bustmarks = 60;
-constexpr qint64 simulatedbets = 300000000;
 
 // A view lets go of its chart without deleting it when it takes another.
 void showchart(QChartView *view, QChart *chart)
@@ -269,6 +268,7 @@ Tfrmreplay::Tfrmreplay(const QString &openfolder, QWidget *parent)
     ui->edtprekui->setText(QString::number(replay::defaults::loss));
     ui->edtlirun->setText(QString::number(replay::defaults::profit));
     ui->edtoutofsin->setText(QString::number(replay::defaults::prize));
+    ui->edtsimulations->setText(QString::number(replay::defaults::simulations));
 
     ui->grdplans->setModel(m_plans);
     ui->grdplans->setAccessibleName(u"计划明细"_s);
@@ -301,7 +301,7 @@ Tfrmreplay::Tfrmreplay(const QString &openfolder, QWidget *parent)
     connecthandler(ui->page, &QTabWidget::currentChanged, this, &Tfrmreplay::pageChange);
     for (QLineEdit *edit : {ui->edtprekui, ui->edtlirun, ui->edtinofsin, ui->edtoutofsin})
         connecthandler(edit, &QLineEdit::textChanged, this, &Tfrmreplay::inputsChange);
-    for (QLineEdit *edit : {ui->edtdays, ui->edtbankroll})
+    for (QLineEdit *edit : {ui->edtdays, ui->edtbankroll, ui->edtsimulations})
         connecthandler(edit, &QLineEdit::textChanged, this, &Tfrmreplay::settingsChange);
     connect(ui->edtinofsin, &QLineEdit::textEdited, this, [this] { m_stakefollows = false; });
     connect(ui->edtdays, &QLineEdit::textEdited, this, [this] { m_daysfollow = false; });
@@ -417,16 +417,18 @@ replay::request Tfrmreplay::requested() const
     r.prize = ui->edtoutofsin->text();
     r.periods = ui->edtdays->text();
     r.bankroll = ui->edtbankroll->text();
+    r.simulations = ui->edtsimulations->text();
     return r;
 }
 
 namespace {
 
 // The label of a field's box, for messages that name it; the window has no box
-// for the simulation's count and seed.
+// for the simulation's seed.
 QString fieldname(replay::field what)
 {
-    static const char16_t *const names[] = {u"前期亏损", u"预期利润", u"单倍投入", u"单注奖金", u"投注期数", u"本金"};
+    static const char16_t *const names[] = {u"前期亏损", u"预期利润", u"单倍投入", u"单注奖金",
+                                            u"投注期数", u"本金",     u"模拟次数"};
     return int(what) < int(std::size(names)) ? QString::fromUtf16(names[int(what)]) : QString();
 }
 
@@ -472,10 +474,6 @@ void Tfrmreplay::btnreplayClick()
     if (out.cancelled)
         return;
     if (info->simulations > 0) {
-        // A long history is simulated fewer times, so the press ends within
-        // seconds; the summary says how many.
-        const qint64 bets = replay::betsof(draws, info->how.type);
-        info->simulations = std::min(info->simulations, std::max<qint64>(100, simulatedbets / std::max<qint64>(1, bets)));
         Tprogress progress(this, u"正在按随机开奖模拟…"_s);
         simulated = simulate::run(replay::simulationof(*info, draws), progress.report());
         // Cancelled, the replay's own results still stand.

@@ -303,6 +303,7 @@ void TestReplayWindow::settingschangesclearresults()
         [&] { control<QLineEdit>("edtlirun")->setText(u"30"_s); },
         [&] { control<QLineEdit>("edtdays")->setText(u"5"_s); },
         [&] { control<QLineEdit>("edtbankroll")->setText(u"1000"_s); },
+        [&] { control<QLineEdit>("edtsimulations")->setText(u"200"_s); },
     };
     for (const auto &change : changes) {
         control<QPushButton>("btnreplay")->click();
@@ -319,6 +320,9 @@ void TestReplayWindow::settingschangesclearresults()
         QVERIFY(!control<QPushButton>("btnsavecsv")->isEnabled());
         QVERIFY(!control<QPushButton>("btnsavechart")->isEnabled());
     }
+    // The count typed is the count run, whatever the history's length.
+    control<QPushButton>("btnreplay")->click();
+    QVERIFY2(summary().contains(u"【模拟】按随机开奖模拟200段"_s), qPrintable(summary()));
 }
 
 void TestReplayWindow::thebankrollstopsthereplay()
@@ -395,7 +399,8 @@ void TestReplayWindow::keyboardandscreenreaders()
     QVERIFY2(lengths.startsWith(u"计划长度：1期"_s), qPrintable(lengths));
     for (const char *name : {"opttype", "optmode", "optpositions", "memsummary", "grdplans"})
         QVERIFY2(!control<QWidget>(name)->accessibleName().isEmpty(), name);
-    for (const char *name : {"edtsource", "edtprekui", "edtlirun", "edtinofsin", "edtoutofsin", "edtdays", "edtbankroll"}) {
+    for (const char *name : {"edtsource", "edtprekui", "edtlirun", "edtinofsin", "edtoutofsin", "edtdays", "edtbankroll",
+                             "edtsimulations"}) {
         QAccessibleInterface *box = QAccessible::queryAccessibleInterface(control<QWidget>(name));
         QVERIFY2(box && !box->text(QAccessible::Name).isEmpty(), name);
     }

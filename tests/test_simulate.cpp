@@ -117,6 +117,9 @@ void TestSimulate::againsttheexactfigures_data()
     QTest::newRow("three positions, bankroll 6000") << stakes << prizes << 0.125 << qint64(16)
                                                     << std::optional<qint64>(6000);
     QTest::newRow("no bankroll") << stakes << prizes << 0.25 << qint64(25) << std::optional<qint64>();
+    // A chance that is no power of a half is drawn another way.
+    QTest::newRow("a chance of 0.3, bankroll 2000") << stakes << prizes << 0.3 << qint64(30) << std::optional<qint64>(2000);
+    QTest::newRow("a chance of 0.3, no bankroll") << stakes << prizes << 0.3 << qint64(25) << std::optional<qint64>();
     const simulate::setup d = defaultplan(40, 500000);
     QTest::newRow("the default plan, bankroll 500000") << d.stakes << d.prizes << 0.25 << qint64(40) << d.bankroll;
 }
