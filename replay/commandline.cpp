@@ -184,8 +184,9 @@ int run(const QStringList &args, FILE *out)
     }
     if (!read.refusal.isEmpty())
         throw stopped{2, sourcename + u"："_s + read.refusal
-                             + (columns.draw.isEmpty() ? u"。请用 --draw-column 指定开奖号码所在的列（列号从 1 数起，或表头中的列名）"_s
-                                                       : QString())};
+                             + (read.columns.table && columns.draw.isEmpty()
+                                    ? u"。请用 --draw-column 指定开奖号码所在的列（列号从 1 数起，或表头中的列名）"_s
+                                    : QString())};
     if (read.badcount > 0) {
         QString text;
         for (const QString &line : history::describebad(read))

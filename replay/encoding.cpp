@@ -130,8 +130,6 @@ bool isutf8(const uchar *p, const uchar *end)
 
 QString notatext(QByteArrayView bytes)
 {
-    if (bytes.startsWith("PK\x03\x04"))
-        return u"这是Excel工作簿（.xlsx）或压缩文件，不是文本：请在Excel中另存为CSV后再打开"_s;
     if (bytes.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
         return u"这是旧版Excel工作簿（.xls），请另存为CSV或.xlsx"_s;
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))

@@ -23,7 +23,7 @@ struct decoded
 // sequence bad.
 decoded decodedof(const QByteArray &bytes);
 
-// Why bytes are no history at all, at once and in one line (a workbook, a
+// Why bytes are no history at all, at once and in one line (an old workbook, a
 // binary file); empty when they may be one.
 QString notatext(QByteArrayView bytes);
 

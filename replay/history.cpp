@@ -3,6 +3,7 @@
 #include "replay/cells.h"
 #include "replay/encoding.h"
 #include "replay/orderkeys.h"
+#include "replay/workbook.h"
 
 #include "toolkit/apperror.h"
 #include "toolkit/gbk.h"
@@ -959,15 +960,21 @@ QString shown(QStringView text)
 parsed parse(const QByteArray &bytes, const readoptions &how, const progressfn &progress)
 {
     try {
-        if (const QString why = notatext(bytes); !why.isEmpty()) {
+        // A workbook is read as the text of its first sheet.
+        const workbook::sheettext sheet = workbook::iszip(bytes) ? workbook::firstsheet(bytes) : workbook::sheettext{};
+        const QByteArray &text = workbook::iszip(bytes) ? sheet.text : bytes;
+        QString why = workbook::iszip(bytes) ? sheet.refusal : notatext(bytes);
+        if (!why.isEmpty()) {
             parsed p;
             p.refusal = why;
             return p;
         }
-        const decoded text = decodedof(bytes);
-        if (text.kind == encoding::utf8 || text.kind == encoding::utf8broken)
-            return parseutf8(text.utf8, text.kind == encoding::utf8broken, how, progress);
-        return parsetext(text.wide, how, progress);
+        const decoded decodedtext = decodedof(text);
+        parsed p = decodedtext.kind == encoding::utf8 || decodedtext.kind == encoding::utf8broken
+                       ? parseutf8(decodedtext.utf8, decodedtext.kind == encoding::utf8broken, how, progress)
+                       : parsetext(decodedtext.wide, how, progress);
+        p.workbook = workbook::iszip(bytes);
+        return p;
     } catch (const std::bad_alloc &) {
         outofmemory();
     }

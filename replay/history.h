@@ -123,6 +123,7 @@ struct parsed
     QString header;            // the skipped header line (cut and escaped), empty when none
     orderfrom order = orderfrom::file;
     qint64 fivedigit = 0;      // lines whose draw had five digits
+    bool workbook = false;     // read from the first sheet of an Excel workbook
     layout columns;            // how the lines were read
     // Why the whole file cannot be read (no draws are then kept); empty when it can.
     QString refusal;

@@ -1,6 +1,7 @@
 #include "replay/preview.h"
 
 #include "replay/cells.h"
+#include "replay/workbook.h"
 
 #include <new>
 
@@ -63,10 +64,12 @@ std::vector<previewline> cellsof(const samplelines &sample, const layout &l, int
 preview previewof(const QByteArray &bytes, const readoptions &how, int shown)
 {
     preview p;
-    p.refusal = notatext(bytes);
+    p.workbook = workbook::iszip(bytes);
+    const workbook::sheettext sheet = p.workbook ? workbook::firstsheet(bytes) : workbook::sheettext{};
+    p.refusal = p.workbook ? sheet.refusal : notatext(bytes);
     if (!p.refusal.isEmpty())
         return p;
-    const decoded text = decodedof(bytes);
+    const decoded text = decodedof(p.workbook ? sheet.text : bytes);
     p.kind = text.kind;
     // Enough lines for the sample whatever the blank lines among them.
     constexpr qsizetype enough = 4 * samplesize;
@@ -77,6 +80,7 @@ preview previewof(const QByteArray &bytes, const readoptions &how, int shown)
         p.totallines = linecount(text.utf8);
         const QByteArray prefix = text.utf8.first(end).toByteArray();
         p.read = parse(prefix, how);
+        p.read.workbook = p.workbook;
         first = QString::fromUtf8(prefix);
     } else {
         const QStringView wide(text.wide);

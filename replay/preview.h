@@ -22,6 +22,7 @@ struct previewline
 struct preview
 {
     encoding kind = encoding::utf8;
+    bool workbook = false;           // the first sheet of an Excel workbook
     QString refusal;                 // the bytes are no text at all
     std::vector<previewline> lines;  // the first lines that hold anything
     qint64 totallines = 0;           // lines in the whole text

@@ -164,6 +164,8 @@ std::vector<summaryline> summary(const findings &f)
         say(ruinline(*f.simulated), true);
 
     say(u"【开奖历史】"_s + QString::number(draws.size()) + u"期；"_s + orderline(f.read));
+    if (f.read.workbook)
+        say(u"读自Excel工作簿的第一个工作表"_s);
     if (const QString columns = history::describecolumns(f.read); !columns.isEmpty())
         say(columns);
     if (!f.read.header.isEmpty())
@@ -376,6 +378,7 @@ QByteArray json(const findings &f)
         root[u"columns"_s] = QJsonValue(QJsonValue::Null);
     }
     root[u"padded"_s] = f.read.padded;
+    root[u"workbook"_s] = f.read.workbook;
     root[u"digits"_s] = f.read.fivedigit > 0
                             ? QJsonObject{{u"count"_s, 5}, {u"five_digit_draws"_s, f.read.fivedigit},
                                           {u"positions"_s, QLatin1StringView(positions[int(info.how.positions)])}}

@@ -105,8 +105,9 @@ void Tfrmpreview::showpreview()
     const history::parsed &read = p.read;
     const history::layout &l = read.columns;
     QStringList lines;
-    lines.append(u"来源："_s + m_source + u"；编码："_s + history::encodingname(p.kind) + u"；共"_s
-                 + QString::number(p.totallines) + u"行"_s);
+    lines.append(u"来源："_s + m_source
+                 + (p.workbook ? u"；Excel工作簿的第一个工作表"_s : u"；编码："_s + history::encodingname(p.kind))
+                 + u"；共"_s + QString::number(p.totallines) + u"行"_s);
     const QString refusal = p.refusal.isEmpty() ? read.refusal : p.refusal;
     if (!refusal.isEmpty())
         lines.append(u"■ 无法读入："_s + refusal

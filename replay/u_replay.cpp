@@ -327,7 +327,7 @@ void Tfrmreplay::openhistory(const QString &path)
 
 void Tfrmreplay::btnopenClick()
 {
-    const QString path = askopenfile(this, {u"开奖历史 (*.txt *.csv *.tsv);;所有文件 (*)"_s, QString(), m_openfolder, QString()});
+    const QString path = askopenfile(this, {u"开奖历史 (*.txt *.csv *.tsv *.xlsx);;所有文件 (*)"_s, QString(), m_openfolder, QString()});
     if (!path.isEmpty())
         openhistory(path);
 }

@@ -252,7 +252,7 @@ void TestCommandLine::choosesthecolumns()
     const printed workbook = runprogram({u"--text"_s, write(u"表.xlsx"_s, QByteArray("PK\x03\x04\x14\0\x06\0", 8))});
     QCOMPARE(workbook.status, 2);
     QCOMPARE(workbook.err.count(u'\n'), 1);
-    QVERIFY2(workbook.err.contains(u"Excel"_s), qPrintable(workbook.err));
+    QVERIFY2(workbook.err.endsWith(u"表.xlsx：这是损坏的压缩文件，不是可以读的工作簿\n"_s), qPrintable(workbook.err));
 }
 
 // Without a display the window cannot open: a message and exit 2, never an abort.

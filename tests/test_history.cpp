@@ -2,6 +2,7 @@
 // key, refused lines with their reason, the order of the file, headers,
 // encodings, limits, and the sources a history is read from.
 #include "replay/history.h"
+#include "replay/workbook.h"
 #include "tests/checks.h"
 #include "toolkit/gbk.h"
 
@@ -13,6 +14,8 @@
 #include <QTest>
 
 #include <random>
+
+#include <zip.h>
 #include <thread>
 
 #ifdef Q_OS_UNIX
@@ -47,6 +50,82 @@ QByteArray utf16(const QString &text, QStringConverter::Encoding encoding)
     return encoder.encode(text);
 }
 
+// A workbook of one sheet: the sheet's rows, its shared strings, and the number
+// formats of its cell styles (style i shows format formats[i]).
+QByteArray xlsx(const QString &rows, const QStringList &strings = {}, const QList<int> &formats = {0},
+                const QString &workbookpr = {}, bool withworkbook = true)
+{
+    const auto escaped = [](const QString &text) { return text.toHtmlEscaped(); };
+    QString shared = u"<?xml version=\"1.0\"?><sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"_s;
+    for (const QString &text : strings)
+        shared += u"<si><t>"_s + escaped(text) + u"</t></si>"_s;
+    shared += u"</sst>"_s;
+    QString styles = u"<styleSheet><numFmts><numFmt numFmtId=\"164\" formatCode=\"yyyy/m/d\"/></numFmts><cellXfs>"_s;
+    for (const int format : formats)
+        styles += u"<xf numFmtId=\""_s + QString::number(format) + u"\"/>"_s;
+    styles += u"</cellXfs></styleSheet>"_s;
+    const QList<std::pair<QString, QString>> parts{
+        {u"[Content_Types].xml"_s, u"<Types/>"_s},
+        {u"xl/workbook.xml"_s,
+         u"<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"_s + workbookpr
+             + u"<sheets><sheet name=\"开奖\" sheetId=\"1\" r:id=\"rId3\"/></sheets></workbook>"_s},
+        {u"xl/_rels/workbook.xml.rels"_s,
+         u"<Relationships><Relationship Id=\"rId3\" Target=\"worksheets/sheet7.xml\"/></Relationships>"_s},
+        {u"xl/sharedStrings.xml"_s, shared},
+        {u"xl/styles.xml"_s, styles},
+        {u"xl/worksheets/sheet7.xml"_s, u"<worksheet><sheetData>"_s + rows + u"</sheetData></worksheet>"_s},
+    };
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *out = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_source_keep(out);
+    zip_t *archive = zip_open_from_source(out, ZIP_TRUNCATE, &error);
+    std::vector<QByteArray> kept;
+    for (const auto &[name, text] : parts) {
+        if (!withworkbook && name.startsWith(u"xl/"_s))
+            continue;
+        kept.push_back(text.toUtf8());
+        zip_source_t *part = zip_source_buffer(archive, kept.back().constData(), zip_uint64_t(kept.back().size()), 0);
+        zip_file_add(archive, name.toUtf8().constData(), part, ZIP_FL_ENC_UTF_8);
+    }
+    zip_close(archive);
+    QByteArray bytes;
+    zip_stat_t stat;
+    if (zip_source_stat(out, &stat) == 0 && zip_source_open(out) == 0) {
+        bytes.resize(qsizetype(stat.size));
+        zip_source_read(out, bytes.data(), stat.size);
+        zip_source_close(out);
+    }
+    zip_source_free(out);
+    zip_error_fini(&error);
+    return bytes;
+}
+
+// A row of cells: "n:385" a number, "s:0" a shared string, "d:45292" a number in
+// the date style, "i:text" an inline string, "f:text" a formula's text.
+QString row(int number, const QStringList &cells)
+{
+    QString xml = u"<row r=\""_s + QString::number(number) + u"\">"_s;
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        if (cells[i].isEmpty())
+            continue;
+        const QString ref = QChar(u'A' + int(i)) + QString::number(number);
+        const QChar kind = cells[i][0];
+        const QString value = cells[i].mid(2).toHtmlEscaped();
+        if (kind == u'n')
+            xml += u"<c r=\""_s + ref + u"\"><v>"_s + value + u"</v></c>"_s;
+        else if (kind == u's')
+            xml += u"<c r=\""_s + ref + u"\" t=\"s\"><v>"_s + value + u"</v></c>"_s;
+        else if (kind == u'd')
+            xml += u"<c r=\""_s + ref + u"\" s=\"1\"><v>"_s + value + u"</v></c>"_s;
+        else if (kind == u'i')
+            xml += u"<c r=\""_s + ref + u"\" t=\"inlineStr\"><is><t>"_s + value + u"</t></is></c>"_s;
+        else
+            xml += u"<c r=\""_s + ref + u"\" t=\"str\"><f>A1</f><v>"_s + value + u"</v></c>"_s;
+    }
+    return xml + u"</row>"_s;
+}
+
 } // namespace
 
 class TestHistory : public QObject
@@ -72,6 +151,9 @@ private slots:
     void takesthechosencolumns();
     void readsatableasitsplaintwin();
     void notesgapsinperiods();
+    void readsworkbooks_data();
+    void readsworkbooks();
+    void showscellsasthesheetdoes();
     void padsonlywhatitkeeps();
     void decodes_data();
     void decodes();
@@ -451,8 +533,8 @@ void TestHistory::refusesfiles_data()
     QTest::newRow("two columns of draws")
         << QByteArray("2024001,385,940\n2024002,472,123\n2024003,391,555\n2024004,111,222\n")
         << u"无法确定开奖号码在哪一列：第2列（385、472、391、…）和第3列（940、123、555、…）都像开奖号码"_s;
-    QTest::newRow("an Excel workbook") << QByteArray("PK\x03\x04\x14\x00\x06\x00", 8)
-                                       << u"这是Excel工作簿（.xlsx）或压缩文件，不是文本：请在Excel中另存为CSV后再打开"_s;
+    QTest::newRow("a broken workbook") << QByteArray("PK\x03\x04\x14\x00\x06\x00", 8)
+                                       << u"这是损坏的压缩文件，不是可以读的工作簿"_s;
     QTest::newRow("an old Excel workbook") << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\x00\x00", 10)
                                            << u"这是旧版Excel工作簿（.xls），请另存为CSV或.xlsx"_s;
     QTest::newRow("a binary file") << QByteArray("2024001 385\n\x00\x01\x02", 15) << u"这不是文本文件"_s;
@@ -601,6 +683,81 @@ void TestHistory::padsonlywhatitkeeps()
     QCOMPARE(p.padded, qint64(2));
     QCOMPARE(history::describebad(p), (QStringList{u"第3行：期号2021014重复：2021014,21"_s,
                                                    u"第5行：开奖号码有误：2021016,8 5"_s}));
+}
+
+// A workbook reads as its first sheet would read saved as text.
+void TestHistory::readsworkbooks_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("draws");
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<QStringList>("described");
+    QTest::addColumn<QString>("refusal");
+    const QStringList header{u"期号"_s, u"开奖日期"_s, u"开奖号码"_s, u"试机号"_s};
+    const QList<int> dated{0, 164};
+    QTest::newRow("numbers, shared strings, dates, zeros dropped")
+        << xlsx(row(1, {u"s:0"_s, u"s:1"_s, u"s:2"_s, u"s:3"_s}) + row(2, {u"n:2024002"_s, u"d:45293"_s, u"n:21"_s, u"n:940"_s})
+                    + row(3, {u"n:2024001"_s, u"d:45292"_s, u"s:4"_s, u"n:123"_s}),
+                header + QStringList{u"3 8 5"_s}, dated)
+        << QStringList{u"385"_s, u"021"_s} << QStringList{u"2024001"_s, u"2024002"_s} << QStringList() << QString();
+    QTest::newRow("rows left out keep their numbers")
+        << xlsx(row(1, {u"s:0"_s, u"s:1"_s, u"s:2"_s}) + row(3, {u"n:2024001"_s, u"d:45292"_s, u"n:385"_s})
+                    + row(4, {u"n:2024002"_s, u"d:45293"_s, u"i:38a"_s}) + row(5, {u"n:2024003"_s, u"d:45294"_s, u"f:472"_s}),
+                header, dated)
+        << QStringList{u"385"_s, u"472"_s} << QStringList{u"2024001"_s, u"2024003"_s}
+        << QStringList{u"第4行：开奖号码有误：2024002\\t2024-01-02\\t38a"_s} << QString();
+    QTest::newRow("a zip that is no workbook") << xlsx(row(1, {u"n:385"_s}), {}, {0}, {}, false) << QStringList()
+                                               << QStringList() << QStringList() << u"这是压缩文件，不是Excel工作簿（.xlsx）"_s;
+    QTest::newRow("a broken zip") << QByteArray("PK\x03\x04" "broken") << QStringList() << QStringList()
+                                  << QStringList() << u"这是损坏的压缩文件，不是可以读的工作簿"_s;
+    QTest::newRow("a shared string that is not there")
+        << xlsx(row(1, {u"n:2024001"_s, u"s:9"_s}), {u"385"_s}) << QStringList() << QStringList() << QStringList()
+        << u"工作簿已损坏"_s;
+}
+
+void TestHistory::readsworkbooks()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, draws);
+    QFETCH(QStringList, labels);
+    QFETCH(QStringList, described);
+    QFETCH(QString, refusal);
+    QVERIFY(bytes.startsWith("PK"));
+    const history::parsed p = history::parse(bytes);
+    QCOMPARE(p.refusal, refusal);
+    QCOMPARE(drawsof(p), draws);
+    QCOMPARE(labelsof(p), labels);
+    QCOMPARE(history::describebad(p), described);
+    QCOMPARE(p.workbook, refusal.isEmpty());
+}
+
+void TestHistory::showscellsasthesheetdoes()
+{
+    const struct
+    {
+        double serial;
+        bool from1904;
+        QString text;
+    } dates[] = {
+        {45292, false, u"2024-01-01"_s},          {45292.819444444445, false, u"2024-01-01 19:40:00"_s},
+        {59, false, u"1900-02-28"_s},             {61, false, u"1900-03-01"_s},
+        {0.5, false, u"12:00:00"_s},              {43830, true, u"2024-01-01"_s},
+        {45292.99999999, false, u"2024-01-02"_s},
+    };
+    for (const auto &d : dates)
+        QCOMPARE(workbook::datetext(d.serial, d.from1904), d.text);
+    const struct
+    {
+        int id;
+        QString code;
+        bool date;
+    } formats[] = {
+        {0, {}, false},          {14, {}, true},           {22, {}, true},           {49, {}, false},
+        {164, u"yyyy/m/d"_s, true}, {164, u"0.00"_s, false}, {165, u"\"d\"0"_s, false}, {166, u"[Red]0"_s, false},
+        {167, u"[$-804]yyyy\"年\"m\"月\"d\"日\""_s, true}, {168, u"#,##0_);(#,##0)"_s, false},
+    };
+    for (const auto &f : formats)
+        QVERIFY2(workbook::isdateformat(f.id, f.code) == f.date, qPrintable(f.code + QString::number(f.id)));
 }
 
 void TestHistory::decodes_data()

@@ -552,7 +552,8 @@ void TestReplay::jsoncarrieseverykey()
     const QJsonObject json = QJsonDocument::fromJson(replay::json({read, info, out})).object();
     const QStringList keys{u"draws"_s, u"bets"_s, u"type"_s, u"mode"_s, u"positions"_s, u"reversed"_s, u"order"_s,
                            u"settings"_s, u"plans"_s, u"money"_s, u"open_plan"_s, u"bankroll"_s, u"odds"_s,
-                           u"simulation"_s, u"skipped"_s, u"columns"_s, u"padded"_s, u"digits"_s, u"gaps"_s};
+                           u"simulation"_s, u"skipped"_s, u"columns"_s, u"padded"_s, u"digits"_s, u"gaps"_s,
+                           u"workbook"_s};
     QCOMPARE(QStringList(json.keys()).size(), keys.size());
     for (const QString &key : keys)
         QVERIFY2(json.contains(key), qPrintable(key));

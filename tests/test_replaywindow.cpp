@@ -486,7 +486,7 @@ void TestReplayWindow::opensfromthelastfolder()
     const QList<filedialogs::shown> asked = filedialogs::seam().takerequests();
     QCOMPARE(asked.size(), 2);
     QVERIFY(!asked[0].save && asked[0].existingonly);
-    QCOMPARE(asked[0].filters, (QStringList{u"开奖历史 (*.txt *.csv *.tsv)"_s, u"所有文件 (*)"_s}));
+    QCOMPARE(asked[0].filters, (QStringList{u"开奖历史 (*.txt *.csv *.tsv *.xlsx)"_s, u"所有文件 (*)"_s}));
     QCOMPARE(QDir(asked[0].folder), QDir(m_folder->path()));
     QCOMPARE(QDir(asked[1].folder), QFileInfo(other).absoluteDir());
     QCOMPARE(control<QLineEdit>("edtsource")->text(), QDir::toNativeSeparators(other) + u"（2期开奖）"_s);
