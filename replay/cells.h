@@ -43,7 +43,8 @@ inline bool isseparator(char16_t c)
         // A spreadsheet quotes its cells: "2024001","3,8,5".
         return c == u' ' || c == u'\t' || c == u',' || c == u'|' || c == u';' || c == u'"' || c == u'\v'
                || c == u'\f';
-    return c == u'，' || c == u'；' || QChar::isSpace(c);
+    // "2024年179期：352": a full-width colon parts a name from its value.
+    return c == u'，' || c == u'；' || c == u'：' || QChar::isSpace(c);
 }
 
 // Full-width digits read as digits.
@@ -66,7 +67,9 @@ constexpr int mostcells = 501;
 
 struct cell
 {
-    int start, end; // the text, without blanks around it or the quotes
+    int start, end;   // the text, without blanks around it or the quotes
+    int digits = -1;  // when known (split at blanks): how many of its characters are digits
+    qint64 value = 0; // and when they all are, up to 18 of them, their number
 };
 
 class celllist
@@ -135,20 +138,26 @@ void splitcells(const C *s, int n, delimiter d, celllist &cells)
                 return;
             const int start = i;
             int digits = 0;
+            qint64 value = 0;
             bool dash = false;
             for (quint8 k; i < n && (k = classof(at(s, i))) != 1; ++i) {
-                digits += k == 2;
+                if (k == 2) {
+                    ++digits;
+                    // The number goes along with the split: read again, it costs as much.
+                    value = value * 10 + digitof(at(s, i));
+                }
                 dash = dash || k == 3;
             }
             const int size = i - start;
-            bool dashed = dash && size >= 3 && (size & 1) && digits == size / 2 + 1;
+            // Not two digits: "1-1" is the first of January.
+            bool dashed = dash && size >= 5 && (size & 1) && digits == size / 2 + 1;
             for (int k = start; dashed && k < i; ++k)
                 dashed = ((k - start) & 1) ? at(s, k) == u'-' : digitof(at(s, k)) >= 0;
             if (dashed)
                 for (int k = start; k < i; k += 2)
-                    cells.push_back({k, k + 1});
+                    cells.push_back({k, k + 1, 1, digitof(at(s, k))});
             else
-                cells.push_back({start, i});
+                cells.push_back({start, i, digits, digits == size && size <= 18 ? value : -1});
         }
     }
     for (int i = 0;;) {

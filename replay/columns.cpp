@@ -315,12 +315,18 @@ layout tablelayout(const samplelines &sample, delimiter d, const columnchoice &c
             if (!quoted && row.at(j).contains(u'"'))
                 return l;
         }
-        // The header: before the rows, no cell all digits.
+        // The header: before the rows, no cell a number, a period, a date or a draw.
         if (!headerseen && rows.empty()) {
-            bool digits = false;
-            for (int j = 0; j < mode && !digits; ++j)
-                digits = alldigits(row.at(j));
-            if (!digits) {
+            bool data = false;
+            for (int j = 0; j < mode && !data; ++j) {
+                const QStringView cell = row.at(j);
+                const auto *s = reinterpret_cast<const char16_t *>(cell.utf16());
+                std::array<int, 5> digits{};
+                orderkey key;
+                const int count = drawdigits(s, 0, int(cell.size()), digits);
+                data = alldigits(cell) || count == 3 || count == 5 || readkey(s, 0, int(cell.size()), key);
+            }
+            if (!data) {
                 headerseen = true;
                 l.headerline = sample.number[i];
                 for (int j = 0; j < mode; ++j)
@@ -336,6 +342,19 @@ layout tablelayout(const samplelines &sample, delimiter d, const columnchoice &c
     l.roles.assign(size_t(mode), columnrole::other);
     for (int j = 0; j < l.names.size(); ++j)
         l.roles[size_t(j)] = roleofname(l.names[j]);
+    // "开奖号码：591 试机号：123": a column whose cell before it says the same
+    // name in every row is named by it, and that cell is only a name.
+    for (int j = 1; j < mode && !rows.empty(); ++j) {
+        const QString name = rows.front().at(j - 1).toString();
+        bool same = !name.isEmpty() && l.roles[size_t(j)] == columnrole::other;
+        for (size_t r = 1; same && r < rows.size(); ++r)
+            same = rows[r].at(j - 1) == name;
+        const columnrole named = same ? roleofname(name) : columnrole::other;
+        if (named != columnrole::other) {
+            l.roles[size_t(j)] = named;
+            l.roles[size_t(j - 1)] = columnrole::ignored;
+        }
+    }
     const std::vector<columnstats> stats = statsof(rows, mode);
 
     // The draw: as chosen, as the header names it, or the one candidate.

@@ -221,8 +221,14 @@ void reader::byrow(const C *s, int n, qint64 lineno)
     orderkey key;
     bool haskey = false;
     if (l.key >= 0) {
+        const cell &c = m_cells[l.key];
         const auto [a, b] = cellview(l.key);
-        haskey = readkey(s, a, b, key);
+        // A period number the split has read already, as most are.
+        if (c.digits == b - a && c.value >= 0 && b > a) {
+            key = {keykind::period, c.value, -1, b - a};
+            haskey = true;
+        } else
+            haskey = readkey(s, a, b, key);
         int seconds = 0;
         if (haskey && l.time >= 0 && key.minor < 0) {
             const auto [ta, tb] = cellview(l.time);
@@ -235,8 +241,13 @@ void reader::byrow(const C *s, int n, qint64 lineno)
     int count = 0;
     bool malformed = false, empty = true, padded = false;
     if (l.drawcells == 1) {
+        const cell &c = m_cells[l.draw];
         const auto [a, b] = cellview(l.draw);
-        count = drawdigits(s, a, b, digits);
+        if (c.digits == 3 && b - a == 3 && c.value >= 0) {
+            digits = {int(c.value / 100), int(c.value / 10 % 10), int(c.value % 10), 0, 0};
+            count = 3;
+        } else
+            count = drawdigits(s, a, b, digits);
         empty = count == 0;
         if (count == 1 || count == 2) {
             // A number a spreadsheet wrote without its zeros: 21 for 021.
@@ -264,14 +275,17 @@ void reader::byrow(const C *s, int n, qint64 lineno)
         }
         count = l.drawcells;
     }
-    if (empty) {
-        // A row with no draw: not yet drawn, a total, or no data at all.
-        const auto [a, b] = cellview(0);
+    const auto [firsta, firstb] = cellview(0);
+    const bool total = !haskey && istotal(QStringView(textof(s, firsta, firstb)));
+    // A row with no draw: not yet drawn, a total, or no data at all; a total
+    // whatever its draw cell holds ("共25期"), and before the rows of a table of
+    // periods or dates a row with neither ("福彩3D 2024").
+    if (empty || total || (malformed && l.key >= 0 && !haskey && !m_seendraw)) {
         skip(lineno,
-             haskey                                   ? u"未开奖"_s
-             : istotal(QStringView(textof(s, a, b))) ? u"合计"_s
-             : m_seendraw                             ? u"不是开奖数据"_s
-                                                      : u"标题"_s,
+             haskey       ? u"未开奖"_s
+             : total      ? u"合计"_s
+             : m_seendraw ? u"不是开奖数据"_s
+                          : u"标题"_s,
              s, n);
         return;
     }

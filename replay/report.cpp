@@ -72,7 +72,8 @@ QString ruinline(const simulate::result &sim)
 QString orderline(const history::parsed &read)
 {
     if (read.history.reversed())
-        return u"文件为新开奖在前，已按期号或日期倒转为按时间先后回测"_s;
+        return read.order == history::orderfrom::keys ? u"文件为新开奖在前，已按期号或日期倒转为按时间先后回测"_s
+                                                      : u"按所选，文件为新开奖在前，已倒转为按时间先后回测"_s;
     if (read.order == history::orderfrom::keys)
         return u"按期号或日期的先后回测"_s;
     return u"各行没有期号或日期，按文件中的先后回测（最早的在前）"_s;
@@ -169,7 +170,7 @@ std::vector<summaryline> summary(const findings &f)
     if (const QString columns = history::describecolumns(f.read); !columns.isEmpty())
         say(columns);
     if (!f.read.header.isEmpty())
-        say(u"已跳过标题行："_s + f.read.header);
+        say(u"已跳过表头："_s + f.read.header);
     if (const QString skipped = history::describeskipped(f.read); !skipped.isEmpty())
         say(skipped);
     if (f.read.padded > 0)
@@ -177,8 +178,11 @@ std::vector<summaryline> summary(const findings &f)
     if (f.read.gapcount > 0)
         say(u"期号不连续："_s + f.read.gaps.join(u'；')
             + (f.read.gapcount > f.read.gaps.size() ? u"等"_s + QString::number(f.read.gapcount) + u"处"_s : QString()));
-    if (f.read.fivedigit > 0)
-        say(QString::number(f.read.fivedigit) + u"期是五位开奖号码，取其"_s + history::positionsname(info.how.positions));
+    if (f.read.fivedigit > 0) {
+        static const char16_t *const places[] = {u"万位、千位、百位", u"千位、百位、十位", u"百位、十位、个位"};
+        say(QString::number(f.read.fivedigit) + u"期是五位开奖号码，取其"_s + history::positionsname(info.how.positions)
+            + u"位（"_s + QString::fromUtf16(places[int(info.how.positions)]) + u"）"_s);
+    }
 
     say(u"【设置】"_s + settingsline(info, out));
     say(u"每个计划都按同一张倍投计划表下注：表按前期亏损"_s + moneytext(info.in.prekui)

@@ -503,6 +503,30 @@ void TestHistory::readstables_data()
     QTest::newRow("a period column that looks like draws")
         << u"001 385\n002 472\n003 391\n"_s << QStringList{u"385"_s, u"472"_s, u"391"_s}
         << QStringList{u"001"_s, u"002"_s, u"003"_s} << QString() << u"按列读取：第1列是期号，第2列是开奖号码"_s;
+    // Found by trying the files players have: a first row of data is no header,
+    // a day without its zero no pair of digits, a name before each value no draw.
+    QTest::newRow("dates and dashed draws, no header")
+        << u"2024-06-01,5-0-0\n2024-06-02,8-3-7\n2024-06-03,1-2-3\n"_s << QStringList{u"500"_s, u"837"_s, u"123"_s}
+        << QStringList{u"2024-06-01"_s, u"2024-06-02"_s, u"2024-06-03"_s} << QString()
+        << u"按列读取：第1列是日期，第2列是开奖号码"_s;
+    QTest::newRow("days without their zeros across a new year")
+        << u"开奖日期 开奖号码\n12-30 111\n12-31 222\n1-1 333\n1-2 444\n"_s
+        << QStringList{u"111"_s, u"222"_s, u"333"_s, u"444"_s} << QStringList{u"12-30"_s, u"12-31"_s, u"1-1"_s, u"1-2"_s}
+        << QString() << u"按列读取：第1列（开奖日期）是日期，第2列（开奖号码）是开奖号码"_s;
+    QTest::newRow("a name before each value")
+        << u"2024001期 开奖号码：591 试机号：123\n2024002期 开奖号码：385 试机号：940\n2024003期 开奖号码：472 试机号：555\n"_s
+        << QStringList{u"591"_s, u"385"_s, u"472"_s} << QStringList{u"2024001期"_s, u"2024002期"_s, u"2024003期"_s}
+        << QString() << u"按列读取：第1列是期号，第3列是开奖号码"_s;
+    QString titled = u"福彩3D 2024\n"_s;
+    QStringList titleddraws, titledlabels;
+    for (int i = 1; i <= 20; ++i) {
+        titledlabels.append(QString::number(2024000 + i));
+        titleddraws.append(QString::number(i * 37 % 1000).rightJustified(3, u'0'));
+        titled += titledlabels.last() + u' ' + titleddraws.last() + u'\n';
+    }
+    QTest::newRow("a total whatever its draw cell holds, a title with a year")
+        << titled + u"合计 共20期\n"_s << titleddraws << titledlabels
+        << u"跳过2行：第1行（标题）：福彩3D 2024；第22行（合计）：合计 共20期"_s << u"按列读取：第1列是期号，第2列是开奖号码"_s;
     QTest::newRow("bare draws in file order") << u"385\n472\n391\n"_s << QStringList{u"385"_s, u"472"_s, u"391"_s}
                                               << QStringList(3) << QString() << QString();
 }
