@@ -8,6 +8,7 @@
 #include "replay/u_replay.h"
 #include "tests/windowtest.h"
 
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -20,6 +21,12 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 constexpr int drawcount = 1000000;
+
+bool writefile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
 
 // Seeded draws with period numbers, oldest first, as a history file holds them.
 QByteArray millionlines()
@@ -165,9 +172,7 @@ void BenchReplay::windowpress()
     // Opening the file, the replay, and the summary, charts and table it shows.
     QTemporaryDir folder;
     const QString path = folder.filePath(u"draws.txt"_s);
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(m_text) == m_text.size());
-    file.close();
+    QVERIFY(writefile(path, m_text));
     Tfrmreplay window(folder.path());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -187,9 +192,7 @@ void BenchReplay::preview()
     // preview of its first lines, laid out.
     QTemporaryDir folder;
     const QString path = folder.filePath(u"draws.txt"_s);
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(m_text) == m_text.size());
-    file.close();
+    QVERIFY(writefile(path, m_text));
     QBENCHMARK {
         Tfrmpreview dialog(history::readsource(path), path, {});
         dialog.show();
