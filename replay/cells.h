@@ -67,9 +67,9 @@ constexpr int mostcells = 501;
 
 struct cell
 {
-    int start, end;   // the text, without blanks around it or the quotes
-    int digits = -1;  // when known (split at blanks): how many of its characters are digits
-    qint64 value = 0; // and when they all are, up to 18 of them, their number
+    int start, end;  // the text, without blanks around it or the quotes
+    int digits = -1; // when known (split at blanks): how many of its characters are digits
+    int value = -1;  // and when they all are, up to 9 of them, their number
 };
 
 class celllist
@@ -138,13 +138,13 @@ void splitcells(const C *s, int n, delimiter d, celllist &cells)
                 return;
             const int start = i;
             int digits = 0;
-            qint64 value = 0;
+            quint32 value = 0;
             bool dash = false;
             for (quint8 k; i < n && (k = classof(at(s, i))) != 1; ++i) {
+                // The number goes along with the split: read again, it costs as much.
                 if (k == 2) {
                     ++digits;
-                    // The number goes along with the split: read again, it costs as much.
-                    value = value * 10 + digitof(at(s, i));
+                    value = value * 10 + quint32(digitof(at(s, i)));
                 }
                 dash = dash || k == 3;
             }
@@ -157,7 +157,7 @@ void splitcells(const C *s, int n, delimiter d, celllist &cells)
                 for (int k = start; k < i; k += 2)
                     cells.push_back({k, k + 1, 1, digitof(at(s, k))});
             else
-                cells.push_back({start, i, digits, digits == size && size <= 18 ? value : -1});
+                cells.push_back({start, i, digits, digits == size && size <= 9 ? int(value) : -1});
         }
     }
     for (int i = 0;;) {
