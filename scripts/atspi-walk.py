@@ -1,11 +1,14 @@
 """The client half of scripts/atspi-walk: finds the program on the AT-SPI bus,
-prints its windows' trees, the focusable controls without a name and the Tab walk."""
+prints its windows' trees, every focusable object without a name (shown or not,
+cells of tables too) and the Tab walk, until the focus comes back or a limit."""
 import sys
 import time
 
 import pyatspi
 
 TAB = 0xFF09  # the X keysym of Tab
+TABLIMIT = 60  # more stops than any window has: past them the focus is lost
+CELLS = 40  # the cells of a table looked at, enough to see how they are named
 
 
 def application(pid, wait=30):
@@ -31,15 +34,18 @@ def describe(node):
 def walk(node, depth, unnamed):
     states = node.getState()
     print("  " * depth + describe(node))
-    if (states.contains(pyatspi.STATE_FOCUSABLE) and states.contains(pyatspi.STATE_SHOWING)
-            and states.contains(pyatspi.STATE_ENABLED) and not (node.name or "").strip()):
+    # Hidden controls count too: a hidden one that still takes the focus is a
+    # fault. An empty cell is empty, not nameless.
+    if (states.contains(pyatspi.STATE_FOCUSABLE) and states.contains(pyatspi.STATE_ENABLED)
+            and node.getRoleName() != "table cell" and not (node.name or "").strip()):
         unnamed.append(node)
-    # The cells of a grid are many and say nothing about the window's names.
-    if node.getRoleName() in ("table", "tree table"):
-        return
-    for child in node:
-        if child is not None:
-            walk(child, depth + 1, unnamed)
+    children = [child for child in node if child is not None]
+    # A grid has many cells: the first of them show how they are named.
+    if node.getRoleName() in ("table", "tree table") and len(children) > CELLS:
+        print("  " * (depth + 1) + "(%d more cells)" % (len(children) - CELLS))
+        children = children[:CELLS]
+    for child in children:
+        walk(child, depth + 1, unnamed)
 
 
 def focused(app):
@@ -56,11 +62,16 @@ def focused(app):
 def collectfocused(node, found):
     if node.getState().contains(pyatspi.STATE_FOCUSED):
         found.append(node)
+    # A table's focus is the table's; its cells may report one of their own.
     if node.getRoleName() in ("table", "tree table"):
         return
     for child in node:
         if child is not None:
             collectfocused(child, found)
+
+
+def same(a, b):
+    return a is not None and b is not None and (a == b or describe(a) == describe(b))
 
 
 def main():
@@ -82,12 +93,19 @@ def main():
     print("Tab walk:")
     start = focused(app)
     print("  " + (describe(start) if start else "(no focus)"))
-    for _ in range(16):
+    back = False
+    for stop in range(1, TABLIMIT + 1):
         pyatspi.Registry.generateKeyboardEvent(TAB, None, pyatspi.KEY_SYM)
         time.sleep(0.3)
         now = focused(app)
         print("  " + (describe(now) if now else "(no focus)"))
-    return 1 if unnamed else 0
+        if same(now, start):
+            print("the focus came back after %d Tabs" % stop)
+            back = True
+            break
+    if not back:
+        print("the focus did not come back within %d Tabs" % TABLIMIT)
+    return 1 if unnamed or not back else 0
 
 
 sys.exit(main())
