@@ -69,6 +69,8 @@ QString ruinline(const simulate::result &sim)
            + u"（95%置信区间"_s + odds::chancetext(*sim.ruinlow) + u"至"_s + odds::chancetext(*sim.ruinhigh) + u"）"_s;
 }
 
+} // namespace
+
 QString orderline(const history::parsed &read)
 {
     if (read.history.reversed())
@@ -78,8 +80,6 @@ QString orderline(const history::parsed &read)
         return u"按期号或日期的先后回测"_s;
     return u"各行没有期号或日期，按文件中的先后回测（最早的在前）"_s;
 }
-
-} // namespace
 
 QString kindname(planrules::kind type)
 {

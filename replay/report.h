@@ -14,6 +14,9 @@
 namespace replay {
 
 QString kindname(planrules::kind type);
+
+// How the history is put in time order: "文件为新开奖在前，已按期号或日期倒转为按时间先后回测", …
+QString orderline(const history::parsed &read);
 QString modename(planrules::mode mode);
 
 // "3,951,000元", "-1,500元": thousands separators, always.

@@ -1,5 +1,6 @@
 #include "replay/u_preview.h"
 
+#include "replay/report.h"
 #include "toolkit/guard.h"
 #include "toolkit/window.h"
 
@@ -23,15 +24,6 @@ int indexof(const QString &choice)
     bool number = false;
     const int n = choice.toInt(&number);
     return number ? n : 0;
-}
-
-QString orderline(const history::parsed &read)
-{
-    if (read.order == history::orderfrom::file)
-        return read.history.reversed() ? u"顺序：按所选，新开奖在前，读入后倒转为按时间先后"_s
-                                       : u"顺序：各行没有期号或日期，按文件中的先后（最早的在前）"_s;
-    return read.history.reversed() ? u"顺序：按期号或日期，新开奖在前，读入后倒转为按时间先后"_s
-                                   : u"顺序：按期号或日期，最早的在前"_s;
 }
 
 } // namespace
@@ -117,7 +109,7 @@ void Tfrmpreview::showpreview()
                              : u"逐行读取：每行一期，三位数字（或五位），其余是期号、日期等"_s);
         if (!read.header.isEmpty())
             lines.append(u"表头："_s + read.header);
-        lines.append(orderline(read));
+        lines.append(u"顺序："_s + replay::orderline(read));
         if (const QString skipped = history::describeskipped(read); !skipped.isEmpty())
             lines.append(skipped);
         if (read.badcount > 0) {

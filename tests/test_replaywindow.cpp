@@ -563,7 +563,7 @@ void TestReplayWindow::previewnamesthecolumns()
     QCOMPARE(grid->item(1, 2)->text(), u"3 1 7"_s);
     const QString found = dialog.found();
     for (const QString &said : {u"编码：UTF-8"_s, u"按列读取：第1列（期号）是期号"_s, u"表头：期号,开奖日期,开奖号码,试机号"_s,
-                                u"新开奖在前，读入后倒转"_s, u"共读出2期：最早2024346 591，最新2024347 317"_s})
+                                u"顺序：文件为新开奖在前，已按期号或日期倒转"_s, u"共读出2期：最早2024346 591，最新2024347 317"_s})
         QVERIFY2(found.contains(said), qPrintable(found));
     QVERIFY(findcontrol<QPushButton>(&dialog, "btnok")->isDefault());
     const history::readoptions how = dialog.chosen();
