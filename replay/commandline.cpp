@@ -62,13 +62,6 @@ QString optionof(field f)
     return QString::fromLatin1(names[int(f)]);
 }
 
-// A failure with its exit status.
-struct stopped
-{
-    int status;
-    QString text;
-};
-
 // The options as given, each once; `--opt value` or `--opt=value`.
 QMap<QString, QString> readoptions(const QStringList &args)
 {
@@ -82,15 +75,15 @@ QMap<QString, QString> readoptions(const QStringList &args)
             name.truncate(equals);
         }
         if (!valued.contains(name))
-            throw stopped{2, u"未知的参数："_s + args[i]};
+            throw AppError(u"未知的参数："_s + args[i], errorkind::usage);
         if (!inline_) {
             // "--type --mode bigsmall": the next option is no value.
             if (i + 1 >= args.size() || valued.contains(args[i + 1].section(u'=', 0, 0)))
-                throw stopped{2, u"参数 "_s + name + u" 缺少取值"_s};
+                throw AppError(u"参数 "_s + name + u" 缺少取值"_s);
             value = args[++i];
         }
         if (given.contains(name))
-            throw stopped{2, u"参数 "_s + name + u" 给了不止一次"_s};
+            throw AppError(u"参数 "_s + name + u" 给了不止一次"_s);
         given.insert(name, value);
     }
     return given;
@@ -103,7 +96,7 @@ int choice(const QMap<QString, QString> &given, const QString &name, const QStri
         return fallback;
     const qsizetype index = words.indexOf(given[name]);
     if (index < 0)
-        throw stopped{2, name + u" 只能是 "_s + words.join(u"、"_s)};
+        throw AppError(name + u" 只能是 "_s + words.join(u"、"_s));
     return int(index);
 }
 
@@ -136,7 +129,7 @@ request requestof(const QMap<QString, QString> &given)
         if (!given.contains(name))
             continue;
         if (given[name].trimmed().isEmpty())
-            throw stopped{2, name + u" 缺少取值"_s};
+            throw AppError(name + u" 缺少取值"_s);
         text.into = given[name];
     }
     return r;
@@ -150,28 +143,28 @@ int run(const QStringList &args, FILE *out)
     }
     const QMap<QString, QString> given = readoptions(args);
     if (!given.contains(u"--text"_s))
-        throw stopped{2, u"缺少 --text 文件"_s};
+        throw AppError(u"缺少 --text 文件"_s);
     for (const QString &file : {u"--text"_s, u"--csv"_s, u"--json"_s})
         if (given.contains(file) && given[file].isEmpty())
-            throw stopped{2, u"参数 "_s + file + u" 缺少文件名"_s};
+            throw AppError(u"参数 "_s + file + u" 缺少文件名"_s);
     const QString source = given[u"--text"_s];
     if (given.contains(u"--csv"_s) && given.contains(u"--json"_s) && samefile(given[u"--csv"_s], given[u"--json"_s]))
-        throw stopped{2, u"--csv 和 --json 不能是同一个文件"_s};
+        throw AppError(u"--csv 和 --json 不能是同一个文件"_s);
     for (const QString &output : {u"--csv"_s, u"--json"_s})
         if (given.contains(output) && given[output] != u"-"_s && source != u"-"_s && samefile(given[output], source))
-            throw stopped{2, output + u" 不能与 --text 是同一个文件"_s};
+            throw AppError(output + u" 不能与 --text 是同一个文件"_s);
     if (given.contains(u"--csv"_s) && given[u"--csv"_s] == u"-"_s)
-        throw stopped{2, u"--csv 需要一个文件名"_s};
+        throw AppError(u"--csv 需要一个文件名"_s);
 
     const std::variant<runinfo, refusal> prepared = prepare(requestof(given));
     if (const refusal *no = std::get_if<refusal>(&prepared))
-        throw stopped{2, no->what ? optionof(*no->what) + u' ' + no->text : no->text};
+        throw AppError(no->what ? optionof(*no->what) + u' ' + no->text : no->text);
     const runinfo &info = std::get<runinfo>(prepared);
 
     history::columnchoice columns;
     for (const QString &option : {u"--draw-column"_s, u"--label-column"_s})
         if (given.contains(option) && given[option].trimmed().isEmpty())
-            throw stopped{2, u"参数 "_s + option + u" 缺少取值"_s};
+            throw AppError(u"参数 "_s + option + u" 缺少取值"_s);
     columns.draw = given.value(u"--draw-column"_s);
     columns.label = given.value(u"--label-column"_s);
     columns.order = history::orderchoice(choice(given, u"--order"_s, {u"found"_s, u"oldest-first"_s, u"newest-first"_s}, 0));
@@ -180,29 +173,37 @@ int run(const QStringList &args, FILE *out)
     try {
         read = history::parse(history::readsource(source), {info.how.positions, columns});
     } catch (const AppError &error) {
-        throw stopped{1, sourcename + u"："_s + error.message()};
+        throw AppError(sourcename + u"："_s + error.message(), error.kind());
     }
     if (!read.refusal.isEmpty())
-        throw stopped{2, sourcename + u"："_s + read.refusal
-                             + (read.columns.table && columns.draw.isEmpty()
-                                    ? u"。请用 --draw-column 指定开奖号码所在的列（列号从 1 数起，或表头中的列名）"_s
-                                    : QString())};
+        throw AppError(sourcename + u"："_s + read.refusal
+                       + (read.columns.table && columns.draw.isEmpty()
+                              ? u"。请用 --draw-column 指定开奖号码所在的列（列号从 1 数起，或表头中的列名）"_s
+                              : QString()));
     if (read.badcount > 0) {
         QString text;
         for (const QString &line : history::describebad(read))
             text += sourcename + u"："_s + line + u'\n';
         text.chop(1);
-        throw stopped{2, text};
+        throw AppError(text);
     }
     const qint64 needed = drawsneeded(info.how.type);
     if (read.history.size() < needed)
-        throw stopped{2, sourcename + u"：只有"_s + QString::number(read.history.size()) + u"期开奖，"_s
-                             + kindname(info.how.type) + u"至少要有"_s + QString::number(needed) + u"期才能回测"_s};
+        throw AppError(sourcename + u"：只有"_s + QString::number(read.history.size()) + u"期开奖，"_s
+                       + kindname(info.how.type) + u"至少要有"_s + QString::number(needed) + u"期才能回测"_s);
 
-    const outcome result = replay::run(read.history, info.how, info.table, info.bankroll);
+    // Amounts so large that the replay's or the simulation's sums overflow.
+    const auto withsettings = [](auto &&work) -> decltype(work()) {
+        try {
+            return work();
+        } catch (const AppError &error) {
+            throw AppError(u"按这些设置，"_s + error.message(), error.kind());
+        }
+    };
+    const outcome result = withsettings([&] { return replay::run(read.history, info.how, info.table, info.bankroll); });
     std::optional<simulate::result> simulated;
     if (info.simulations > 0)
-        simulated = simulate::run(simulationof(info, read.history));
+        simulated = withsettings([&] { return simulate::run(simulationof(info, read.history)); });
     const findings found{read, info, result, simulated ? &*simulated : nullptr};
 
     const bool jsonout = given.value(u"--json"_s) == u"-"_s;
@@ -212,7 +213,7 @@ int run(const QStringList &args, FILE *out)
         try {
             savelines(given[u"--csv"_s], csvlines(read.history, result));
         } catch (const AppError &error) {
-            throw stopped{1, cannotwrite(given[u"--csv"_s], error.message())};
+            throw AppError(cannotwrite(given[u"--csv"_s], error.message()), error.kind());
         }
     }
     if (given.contains(u"--json"_s)) {
@@ -223,7 +224,7 @@ int run(const QStringList &args, FILE *out)
             try {
                 savebytes(given[u"--json"_s], bytes);
             } catch (const AppError &error) {
-                throw stopped{1, cannotwrite(given[u"--json"_s], error.message())};
+                throw AppError(cannotwrite(given[u"--json"_s], error.message()), error.kind());
             }
         }
     }
@@ -237,18 +238,14 @@ int commandline(const QStringList &args, FILE *out, FILE *err)
     int status;
     try {
         status = run(args, out);
-    } catch (const stopped &failure) {
-        printutf8(err, u"qorvel3d-replay: "_s + failure.text + u'\n');
-        if (failure.status == 2 && failure.text.startsWith(u"未知的参数"_s))
-            printutf8(err, u"\n"_s + QString::fromUtf8(usage));
-        status = failure.status;
     } catch (const AppError &error) {
-        // Amounts so large that the replay's or the simulation's sums overflow.
-        printutf8(err, u"qorvel3d-replay: 按这些设置，"_s + error.message() + u'\n');
-        status = 2;
+        printutf8(err, u"qorvel3d-replay: "_s + error.message() + u'\n');
+        if (error.kind() == errorkind::usage)
+            printutf8(err, u"\n"_s + QString::fromUtf8(usage));
+        status = exitstatus(error.kind());
     } catch (const std::bad_alloc &) {
         printutf8(err, u"qorvel3d-replay: 内存不足\n"_s);
-        status = 1;
+        status = exitstatus(errorkind::memory);
     }
     // Standard output can fail too: a full disk, a closed pipe.
     if (fflush(out) != 0 || ferror(out)) {

@@ -26,7 +26,7 @@ namespace {
 
 [[noreturn]] void outofmemory()
 {
-    throw AppError(u"内存不足"_s);
+    throw AppError(u"内存不足"_s, errorkind::memory);
 }
 
 QString hex(uint value, int width)

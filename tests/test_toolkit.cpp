@@ -12,6 +12,7 @@
 #include "toolkit/radiogroup.h"
 #include "toolkit/shell.h"
 #include "toolkit/stringgrid.h"
+#include "toolkit/textfile.h"
 #include "toolkit/window.h"
 #include "tests/accessibility.h"
 #include "tests/gridcheck.h"
@@ -81,6 +82,8 @@ class TestToolkit : public QObject
 private slots:
     void init() { m_seams.emplace(); }
     void cleanup() { RELEASESEAMS(m_seams); }
+
+    void errorscarrytheirkind();
 
     void freshgridhasfivebyfiveemptycells();
     void gridtitlerowistheheader();
@@ -858,4 +861,31 @@ void TestToolkit::brokenjpegfailswithlibjpegsmessage()
 }
 
 QTEST_MAIN(TestToolkit)
+// What went wrong decides a command line's exit status, not the words of the
+// message: the user's input 2, a file or memory 1; a file's failure says it is one.
+void TestToolkit::errorscarrytheirkind()
+{
+    const struct
+    {
+        errorkind kind;
+        int status;
+    } statuses[] = {{errorkind::input, 2}, {errorkind::usage, 2}, {errorkind::io, 1}, {errorkind::memory, 1}};
+    for (const auto &s : statuses)
+        QCOMPARE(exitstatus(s.kind), s.status);
+    QCOMPARE(AppError(u"值不对"_s).kind(), errorkind::input);
+    QTemporaryDir folder;
+    try {
+        readwholefile(folder.filePath(u"没有.txt"_s));
+        QFAIL("a missing file was read");
+    } catch (const AppError &error) {
+        QCOMPARE(error.kind(), errorkind::io);
+    }
+    try {
+        savebytes(folder.filePath(u"没有/表.txt"_s), "x");
+        QFAIL("a file was written into a missing folder");
+    } catch (const AppError &error) {
+        QCOMPARE(error.kind(), errorkind::io);
+    }
+}
+
 #include "test_toolkit.moc"

@@ -37,24 +37,24 @@ int lastsystemerror()
 
 [[noreturn]] void fail(const QString &path)
 {
-    throw AppError(fileerrortext(lastsystemerror(), path));
+    throw AppError(fileerrortext(lastsystemerror(), path), errorkind::io);
 }
 
 [[noreturn]] void diskfull()
 {
-    throw AppError(u"磁盘已满"_s);
+    throw AppError(u"磁盘已满"_s, errorkind::io);
 }
 
 [[noreturn]] void notafile()
 {
-    throw AppError(u"不是普通文件"_s);
+    throw AppError(u"不是普通文件"_s, errorkind::io);
 }
 
 QByteArray readall(QFile &file)
 {
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw AppError(u"I/O 错误 "_s + file.errorString());
+        throw AppError(u"I/O 错误 "_s + file.errorString(), errorkind::io);
     return bytes;
 }
 
@@ -70,7 +70,7 @@ QByteArray readstandardinput()
 #endif
     QFile in;
     if (!in.open(0, QIODevice::ReadOnly))
-        throw AppError(u"无法读标准输入"_s);
+        throw AppError(u"无法读标准输入"_s, errorkind::io);
     return readall(in);
 }
 
@@ -184,12 +184,12 @@ QByteArray readwholefile(const QString &path)
 {
     QFile file(path);
     if (QFileInfo(path).isDir())
-        throw AppError(u"文件存取错误"_s);
+        throw AppError(u"文件存取错误"_s, errorkind::io);
     if (!file.open(QIODevice::ReadOnly))
         fail(path);
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw AppError(u"I/O 错误 %1"_s.arg(lastsystemerror()));
+        throw AppError(u"I/O 错误 %1"_s.arg(lastsystemerror()), errorkind::io);
     return bytes;
 }
 
@@ -302,7 +302,7 @@ void savebytes(const QString &path, const QByteArray &bytes)
     const QString real = followlinks(path);
     const QFileInfo target(real);
     if (target.isDir())
-        throw AppError(u"文件存取错误"_s);
+        throw AppError(u"文件存取错误"_s, errorkind::io);
     if (target.exists() && !target.isFile()) {
         QFile file(real);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
@@ -313,7 +313,7 @@ void savebytes(const QString &path, const QByteArray &bytes)
     // The old file is only ever replaced, so what stops writing to it must be
     // checked by hand: a read-only file.
     if (target.exists() && !target.isWritable())
-        throw AppError(u"文件存取错误"_s);
+        throw AppError(u"文件存取错误"_s, errorkind::io);
     QSaveFile file(real);
     if (!file.open(QIODevice::WriteOnly))
         fail(real);
