@@ -6,6 +6,7 @@
 #include "toolkit/guard.h"
 #include "toolkit/jpeg.h"
 #include "toolkit/messages.h"
+#include "toolkit/options.h"
 #include "toolkit/platform.h"
 #include "toolkit/printing.h"
 #include "toolkit/programfiles.h"
@@ -84,6 +85,9 @@ private slots:
     void cleanup() { RELEASESEAMS(m_seams); }
 
     void errorscarrytheirkind();
+    void readsoptions_data();
+    void readsoptions();
+    void writestheusagefromthetable();
 
     void freshgridhasfivebyfiveemptycells();
     void gridtitlerowistheheader();
@@ -886,6 +890,69 @@ void TestToolkit::errorscarrytheirkind()
     } catch (const AppError &error) {
         QCOMPARE(error.kind(), errorkind::io);
     }
+}
+
+namespace {
+
+const QList<optionentry> sometable{
+    {u"--text"_s, u"文件"_s, u"开奖历史\n- 为标准输入"_s, true},
+    {u"--type"_s, u"2|3"_s, u"类型"_s},
+    {u"--quiet"_s, {}, u"不说话"_s},
+};
+
+} // namespace
+
+void TestToolkit::readsoptions_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("values"); // "name=value;…" as read, or the error
+    QTest::addColumn<QStringList>("others");
+    QTest::addColumn<int>("kind"); // -1: no error
+    QTest::newRow("spaced and joined") << QStringList{u"--text"_s, u"a.txt"_s, u"--type=3"_s, u"--quiet"_s}
+                                       << u"--quiet=;--text=a.txt;--type=3"_s << QStringList() << -1;
+    QTest::newRow("a value that starts with a dash") << QStringList{u"--type"_s, u"-5"_s} << u"--type=-5"_s
+                                                     << QStringList() << -1;
+    QTest::newRow("others, standard input among them") << QStringList{u"a"_s, u"-"_s, u"--quiet"_s}
+                                                       << u"--quiet="_s << QStringList{u"a"_s, u"-"_s} << -1;
+    QTest::newRow("unknown") << QStringList{u"--fast"_s} << u"未知的参数：--fast"_s << QStringList()
+                             << int(errorkind::usage);
+    QTest::newRow("no value") << QStringList{u"--text"_s} << u"参数 --text 缺少取值"_s << QStringList()
+                              << int(errorkind::input);
+    QTest::newRow("an option taken as a value") << QStringList{u"--type"_s, u"--quiet"_s}
+                                                << u"参数 --type 缺少取值"_s << QStringList() << int(errorkind::input);
+    QTest::newRow("twice") << QStringList{u"--type=2"_s, u"--type"_s, u"3"_s} << u"参数 --type 给了不止一次"_s
+                           << QStringList() << int(errorkind::input);
+}
+
+void TestToolkit::readsoptions()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, values);
+    QFETCH(QStringList, others);
+    QFETCH(int, kind);
+    try {
+        const Tgivenoptions given = readoptions(args, sometable);
+        QCOMPARE(kind, -1);
+        QStringList read;
+        for (auto it = given.values.begin(); it != given.values.end(); ++it)
+            read.append(it.key() + u'=' + it.value());
+        QCOMPARE(read.join(u';'), values);
+        QCOMPARE(given.others, others);
+    } catch (const AppError &error) {
+        QCOMPARE(int(error.kind()), kind);
+        QCOMPARE(error.message(), values);
+    }
+}
+
+void TestToolkit::writestheusagefromthetable()
+{
+    QCOMPARE(synopsis(u"用法：x"_s, sometable), u"用法：x --text 文件 [--type 2|3] [--quiet]"_s);
+    // Wrapped under the first option, a Chinese character counting two columns.
+    QCOMPARE(synopsis(u"用法：x"_s, sometable, 30), u"用法：x --text 文件\n        [--type 2|3] [--quiet]"_s);
+    QCOMPARE(optionlines(sometable), u"  --text 文件  开奖历史\n"
+                                     "               - 为标准输入\n"
+                                     "  --type 2|3   类型\n"
+                                     "  --quiet      不说话\n"_s);
 }
 
 #include "test_toolkit.moc"

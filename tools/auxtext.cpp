@@ -4,6 +4,7 @@
 #include "cipher/auxfilekey.h"
 #include "toolkit/apperror.h"
 #include "toolkit/gbk.h"
+#include "toolkit/options.h"
 #include "toolkit/outofmemory.h"
 #include "toolkit/textfile.h"
 
@@ -17,17 +18,26 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const char usage[] =
-    "用法：qorvel3d-auxtext [--key K] [--decipher] [输入文件 [输出文件]]\n"
-    "\n"
-    "加密（默认）：读入 UTF-8 文本，每行转为 GBK，用程序的密钥（或 --key K）以 DES 加密，\n"
-    "每行写出一行大写十六进制，以 CR LF 结尾。\n"
-    "--decipher：把这样的文件解密回 UTF-8 文本行。输出的每行都以 CR LF 结尾。\n"
-    "省略文件名时读标准输入、写标准输出。\n"
-    "\n"
-    "出错时（文件打不开、文本含有 GBK 无法表示的字符、某行不是十六进制或其长度不是 16 的倍数）\n"
-    "给出行号，"
-    "退出码为 1；参数有误时退出码为 2。\n";
+const QList<optionentry> &optiontable()
+{
+    static const QList<optionentry> table{
+        {u"--key"_s, u"K"_s, u"用这个密钥代替程序的密钥"_s},
+        {u"--decipher"_s, {}, u"把这样的文件解密回 UTF-8 文本行"_s},
+        {u"--help"_s, {}, u"显示本说明"_s},
+    };
+    return table;
+}
+
+QString usagetext()
+{
+    return synopsis(u"用法：qorvel3d-auxtext"_s, optiontable()) + u" [输入文件 [输出文件]]\n\n"_s
+           + u"加密（默认）：读入 UTF-8 文本，每行转为 GBK，用程序的密钥（或 --key K）以 DES 加密，\n"
+             "每行写出一行大写十六进制，以 CR LF 结尾。解密时输出的每行也都以 CR LF 结尾。\n"
+             "省略文件名时读标准输入、写标准输出。每个选项也可以写成 --选项=值。\n\n"_s
+           + optionlines(optiontable())
+           + u"\n出错时（文件打不开、文本含有 GBK 无法表示的字符、某行不是十六进制或其长度不是 16 的倍数）\n"
+             "给出行号，退出码为 1；参数有误时退出码为 2。\n"_s;
+}
 
 // A file error, with the file it is about.
 [[noreturn]] void rethrowfor(const QString &path, const AppError &error)
@@ -72,30 +82,26 @@ int run(int argc, char *argv[])
     // code page, where a Chinese file name may not fit.
     const QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    QByteArray key = auxfilekey;
-    bool decipher = false;
+    if (args.contains(u"--help"_s) || args.contains(u"-h"_s)) {
+        printutf8(stdout, usagetext());
+        return 0;
+    }
+    Tgivenoptions given;
+    try {
+        given = readoptions(args.mid(1), optiontable());
+        if (given.others.size() > 2)
+            throw AppError(u"最多给两个文件"_s, errorkind::usage);
+    } catch (const AppError &error) {
+        printutf8(stderr, u"qorvel3d-auxtext: "_s + error.message() + u'\n'
+                              + (error.kind() == errorkind::usage ? u"\n"_s + usagetext() : QString()));
+        return exitstatus(error.kind());
+    }
+    // The key as a Linux shell hands it over.
+    const QByteArray key = given.has(u"--key"_s) ? given.value(u"--key"_s).toUtf8() : QByteArray(auxfilekey);
+    const bool decipher = given.has(u"--decipher"_s);
     QStringList files;
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        const QString &arg = args[i];
-        if (arg == u"--help" || arg == u"-h") {
-            printutf8(stdout, QString::fromUtf8(usage));
-            return 0;
-        }
-        if (arg == u"--decipher") {
-            decipher = true;
-        } else if (arg == u"--key" && i + 1 < args.size()) {
-            key = args[++i].toUtf8(); // as a Linux shell hands it over
-        } else if (arg.startsWith(u'-') && arg != u"-") {
-            printutf8(stderr, u"未知的参数：%1\n\n"_s.arg(arg) + QString::fromUtf8(usage));
-            return 2;
-        } else {
-            files.append(arg == u"-" ? QString() : arg);
-        }
-    }
-    if (files.size() > 2) {
-        printutf8(stderr, QString::fromUtf8(usage));
-        return 2;
-    }
+    for (const QString &file : given.others)
+        files.append(file == u"-"_s ? QString() : file);
     const QString input = files.value(0), output = files.value(1);
 
     int lineno = 0;

@@ -1,0 +1,37 @@
+// A program's options in one table: the parsing, its checks and the usage text
+// all come from it. "--opt value" and "--opt=value" are one option.
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+struct optionentry
+{
+    QString name;          // "--text"
+    QString value;         // what it takes, as the usage shows it ("文件", "2|3"); empty for a flag
+    QString help;          // its description, lines parted by '\n'
+    bool required = false; // shown without brackets in the synopsis
+};
+
+struct Tgivenoptions
+{
+    QMap<QString, QString> values; // each option given, once; a flag with an empty value
+    QStringList others;            // the arguments that are no option, in order ("-" among them)
+
+    bool has(const QString &name) const { return values.contains(name); }
+    QString value(const QString &name) const { return values.value(name); }
+};
+
+// Fails with an AppError: of kind usage on an unknown option; of kind input on a
+// repeated option, a missing value, or an option where a value should be
+// ("--type --mode bigsmall").
+Tgivenoptions readoptions(const QStringList &args, const QList<optionentry> &table);
+
+// "[--type 2|3] [--mode …]" after `lead`, wrapped before `width` characters
+// under the first option.
+QString synopsis(const QString &lead, const QList<optionentry> &table, int width = 110);
+
+// "  --text 文件        开奖历史…", one option a line, descriptions aligned.
+QString optionlines(const QList<optionentry> &table);
