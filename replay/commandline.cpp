@@ -108,8 +108,8 @@ request requestof(const QMap<QString, QString> &given)
 {
     request r;
     r.how.type = planrules::kind(choice(given, u"--type"_s, {u"2"_s, u"3"_s}, 0));
-    r.how.mode = planrules::mode(choice(given, u"--mode"_s, {u"oddeven"_s, u"bigsmall"_s}, 0));
-    r.how.positions = history::positions(choice(given, u"--positions"_s, {u"front"_s, u"middle"_s, u"back"_s}, 2));
+    r.how.mode = planrules::mode(choice(given, u"--mode"_s, modewords(), 0));
+    r.how.positions = history::positions(choice(given, u"--positions"_s, positionwords(), 2));
     for (const amount &a : amounts) {
         if (!given.contains(a.option))
             continue;

@@ -86,6 +86,18 @@ QString kindname(planrules::kind type)
     return type == planrules::kind::two ? u"二码"_s : u"三码"_s;
 }
 
+const QStringList &modewords()
+{
+    static const QStringList words{u"oddeven"_s, u"bigsmall"_s};
+    return words;
+}
+
+const QStringList &positionwords()
+{
+    static const QStringList words{u"front"_s, u"middle"_s, u"back"_s};
+    return words;
+}
+
 QString modename(planrules::mode mode)
 {
     return mode == planrules::mode::oddeven ? u"奇偶模式"_s : u"大小模式"_s;
@@ -351,14 +363,13 @@ QByteArray json(const findings &f)
     const auto optionalreal = [](const std::optional<double> &value) {
         return value ? real(*value) : QJsonValue(QJsonValue::Null);
     };
-    static const char *const positions[] = {"front", "middle", "back"};
 
     QJsonObject root;
     root[u"draws"_s] = f.read.history.size();
     root[u"bets"_s] = out.bets();
     root[u"type"_s] = info.how.type == planrules::kind::two ? 2 : 3;
-    root[u"mode"_s] = info.how.mode == planrules::mode::oddeven ? u"oddeven"_s : u"bigsmall"_s;
-    root[u"positions"_s] = QLatin1StringView(positions[int(info.how.positions)]);
+    root[u"mode"_s] = modewords()[int(info.how.mode)];
+    root[u"positions"_s] = positionwords()[int(info.how.positions)];
     root[u"reversed"_s] = f.read.history.reversed();
     root[u"order"_s] = f.read.order == history::orderfrom::keys ? u"keys"_s : u"file"_s;
     QJsonArray skipped;
@@ -385,7 +396,7 @@ QByteArray json(const findings &f)
     root[u"workbook"_s] = f.read.workbook;
     root[u"digits"_s] = f.read.fivedigit > 0
                             ? QJsonObject{{u"count"_s, 5}, {u"five_digit_draws"_s, f.read.fivedigit},
-                                          {u"positions"_s, QLatin1StringView(positions[int(info.how.positions)])}}
+                                          {u"positions"_s, positionwords()[int(info.how.positions)]}}
                             : QJsonObject{{u"count"_s, 3}};
     root[u"gaps"_s] = QJsonObject{{u"count"_s, f.read.gapcount}, {u"first"_s, QJsonArray::fromStringList(f.read.gaps)}};
     root[u"settings"_s] = QJsonObject{{u"loss"_s, info.in.prekui},     {u"profit"_s, info.in.lirun},

@@ -15,6 +15,11 @@ namespace replay {
 
 QString kindname(planrules::kind type);
 
+// The words the command line and the JSON use for a mode and for the positions,
+// in the order of their enums: "oddeven", "bigsmall"; "front", "middle", "back".
+const QStringList &modewords();
+const QStringList &positionwords();
+
 // How the history is put in time order: "文件为新开奖在前，已按期号或日期倒转为按时间先后回测", …
 QString orderline(const history::parsed &read);
 QString modename(planrules::mode mode);
