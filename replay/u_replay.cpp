@@ -2,6 +2,7 @@
 
 #include "replay/chartdata.h"
 #include "replay/defaults.h"
+#include "replay/planmodel.h"
 #include "replay/u_preview.h"
 #include "toolkit/announce.h"
 #include "toolkit/filedialogs.h"
@@ -41,119 +42,23 @@
 #include <new>
 
 using namespace Qt::Literals::StringLiterals;
-using replay::tablecolumn;
 
-// The table of plans, read from the replay's outcome as the view asks for a
-// cell. Sorting and the busts-only filter reorder a list of plan numbers by
-// their figures, so a million plans sort in a blink.
-class Tplanmodel : public QAbstractTableModel
+// The table of plans as the window shows it: a bust stands out by weight, and
+// its 结果 says how it ended.
+class Tshownplans : public replay::Tplanmodel
 {
 public:
-    using QAbstractTableModel::QAbstractTableModel;
+    using Tplanmodel::Tplanmodel;
 
-    void show(const history::Thistory *draws, const replay::outcome *out)
-    {
-        beginResetModel();
-        m_draws = draws;
-        m_out = out;
-        m_column = -1;
-        arrange();
-        endResetModel();
-    }
-
-    void setbustsonly(bool only)
-    {
-        beginResetModel();
-        m_bustsonly = only;
-        arrange();
-        endResetModel();
-    }
-
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : int(m_rows.size());
-    }
-    int columnCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : replay::tablecolumns;
-    }
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (!index.isValid() || !m_out)
-            return {};
-        const qint64 plan = m_rows[size_t(index.row())];
-        const auto column = tablecolumn(index.column());
-        const bool bust = m_out->plans[size_t(plan)].end == replay::ending::bust;
-        switch (role) {
-        case Qt::DisplayRole:
-            return replay::cellof(*m_draws, *m_out, plan, column);
-        case Qt::TextAlignmentRole:
-            if (column != tablecolumn::first && column != tablecolumn::ending)
-                return int(Qt::AlignRight | Qt::AlignVCenter);
-            break;
-        case Qt::FontRole:
-            // A bust stands out by weight, and its 结果 says how it ended.
-            if (bust) {
-                QFont font;
-                font.setBold(true);
-                return font;
-            }
-            break;
-        default:
-            break;
+        if (role == Qt::FontRole && index.isValid() && isbust(index.row())) {
+            QFont font;
+            font.setBold(true);
+            return font;
         }
-        return {};
+        return Tplanmodel::data(index, role);
     }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-            return replay::tabletitles().value(section);
-        return {};
-    }
-    void sort(int column, Qt::SortOrder order) override
-    {
-        beginResetModel();
-        m_column = column;
-        m_order = order;
-        arrange();
-        endResetModel();
-    }
-
-private:
-    // Every column sorts by a number: the text columns by time (the first draw)
-    // and by how the plan ended.
-    qint64 keyof(qint64 plan) const
-    {
-        const auto column = tablecolumn(m_column);
-        if (const std::optional<qint64> number = replay::numberof(*m_out, plan, column))
-            return *number;
-        if (column == tablecolumn::ending)
-            return int(m_out->plans[size_t(plan)].end);
-        return plan;
-    }
-
-    void arrange()
-    {
-        m_rows.clear();
-        if (!m_out)
-            return;
-        m_rows.reserve(m_out->plans.size());
-        for (qint64 plan = 0; plan < qint64(m_out->plans.size()); ++plan)
-            if (!m_bustsonly || m_out->plans[size_t(plan)].end == replay::ending::bust)
-                m_rows.push_back(plan);
-        if (m_column < 0)
-            return;
-        std::stable_sort(m_rows.begin(), m_rows.end(), [this](qint64 a, qint64 b) {
-            return m_order == Qt::AscendingOrder ? keyof(a) < keyof(b) : keyof(b) < keyof(a);
-        });
-    }
-
-    const history::Thistory *m_draws = nullptr;
-    const replay::outcome *m_out = nullptr;
-    std::vector<qint64> m_rows;
-    bool m_bustsonly = false;
-    int m_column = -1;
-    Qt::SortOrder m_order = Qt::AscendingOrder;
 };
 
 namespace {
@@ -251,7 +156,7 @@ const QString outofdate = u"设置或开奖历史已改变，请按“开始回�
 
 Tfrmreplay::Tfrmreplay(const QString &openfolder, QWidget *parent)
     : QWidget(parent), ui(std::make_unique<Ui::Tfrmreplay>()), m_openfolder(openfolder),
-      m_plans(new Tplanmodel(this))
+      m_plans(new Tshownplans(this))
 {
     ui->setupUi(this);
     exposeaswindow(this);

@@ -16,7 +16,9 @@ class Tfrmreplay;
 
 class QChart;
 class QChartView;
+namespace replay {
 class Tplanmodel;
+}
 struct Tfiledialogsetup;
 
 class Tfrmreplay : public QWidget
@@ -75,7 +77,7 @@ private:
     std::unique_ptr<replay::runinfo> m_info; // with the outcome, while results are shown
     replay::outcome m_outcome;
     std::optional<simulate::result> m_simulated;
-    Tplanmodel *m_plans;
+    replay::Tplanmodel *m_plans;
     // The stake and the period count follow the type and the other inputs until
     // the user types into them.
     bool m_stakefollows = true;

@@ -2,6 +2,7 @@
 // itself, driven press by press over seeded random histories.
 #include "app/u_main.h"
 #include "replay/chartdata.h"
+#include "replay/planmodel.h"
 #include "replay/report.h"
 #include "tests/checks.h"
 #include "tests/windowtest.h"
@@ -84,6 +85,7 @@ private slots:
     void readsmoneyasplayerswriteit();
     void thesummaryneverflatters();
     void jsonwriteswholefigureswhole();
+    void thetableofplanssortsandfilters();
     void takesthenegativeamountstheplannertakes();
     void thesummaryopenswiththerisk();
     void moneyreads_data();
@@ -492,6 +494,36 @@ void TestReplay::jsonwriteswholefigureswhole()
         const QString json = QString::fromUtf8(replay::json({read, info, out, &sim}));
         QVERIFY2(!rounding.match(json).hasMatch(), qPrintable(rounding.match(json).captured()));
     }
+}
+
+// The table of plans needs no widget: it sorts every column by its figures and
+// shows the busts alone.
+void TestReplay::thetableofplanssortsandfilters()
+{
+    QRandomGenerator random(11);
+    QStringList draws;
+    for (int i = 0; i < 600; ++i)
+        draws.append(QString::number(random.bounded(1000)).rightJustified(3, u'0'));
+    const history::parsed read = history::parse(draws.join(u'\n').toUtf8());
+    const replay::runinfo info = infoof(u"500"_s, QString());
+    const replay::outcome out = replay::run(read.history, info.how, info.table);
+    QVERIFY(out.busts > 0);
+    replay::Tplanmodel model;
+    model.show(&read.history, &out);
+    QCOMPARE(model.rowCount(), int(out.plans.size()));
+    QCOMPARE(model.columnCount(), replay::tablecolumns);
+    const int result = int(replay::tablecolumn::result);
+    model.sort(result, Qt::AscendingOrder);
+    for (int row = 1; row < model.rowCount(); ++row)
+        QVERIFY(replay::moneyof(model.index(row - 1, result).data().toString().remove(u'元'))
+                <= replay::moneyof(model.index(row, result).data().toString().remove(u'元')));
+    QVERIFY(model.isbust(0)); // the worst result is a bust
+    model.setbustsonly(true);
+    QCOMPARE(model.rowCount(), int(out.busts));
+    for (int row = 0; row < model.rowCount(); ++row)
+        QVERIFY(model.isbust(row));
+    model.show(nullptr, nullptr);
+    QCOMPARE(model.rowCount(), 0);
 }
 
 void TestReplay::moneyreads_data()
