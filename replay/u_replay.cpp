@@ -10,6 +10,7 @@
 #include "toolkit/messages.h"
 #include "toolkit/programfiles.h"
 #include "toolkit/oneline.h"
+#include "toolkit/progress.h"
 #include "toolkit/textfile.h"
 #include "toolkit/window.h"
 #include "ui_frmreplay.h"
@@ -29,7 +30,6 @@
 #include <QHeaderView>
 #include <QLineSeries>
 #include <QPainter>
-#include <QProgressDialog>
 #include <QScatterSeries>
 #include <QSignalBlocker>
 #include <QStackedBarSeries>
@@ -77,35 +77,6 @@ void exportto(const QString &path, Write &&write)
 } // namespace
 
 namespace {
-
-// A progress bar for work longer than about a fifth of a second, which the
-// user can cancel; the window keeps painting meanwhile. It closes when it goes
-// out of scope, so a message box shown afterwards is never under it.
-class Tprogress
-{
-public:
-    Tprogress(QWidget *parent, const QString &what)
-        : m_dialog(what, u"取消"_s, 0, 1000, parent)
-    {
-        m_dialog.setWindowTitle(u"Qorvel3D历史回测"_s);
-        m_dialog.setWindowModality(Qt::WindowModal);
-        m_dialog.setMinimumDuration(200);
-        m_dialog.setAutoClose(false);
-        m_dialog.setAutoReset(false);
-        m_dialog.setValue(0);
-    }
-
-    history::progressfn report()
-    {
-        return [this](qint64 done, qint64 total) {
-            m_dialog.setValue(total > 0 ? int(done * 1000 / total) : 0);
-            return !m_dialog.wasCanceled();
-        };
-    }
-
-private:
-    QProgressDialog m_dialog;
-};
 
 constexpr int chartpoints = 2000;
 constexpr int histogrambins = 40;
@@ -265,7 +236,7 @@ bool Tfrmreplay::readhistory(const QByteArray &bytes, const QString &source, con
 {
     history::parsed parsed;
     {
-        Tprogress progress(this, u"正在读入开奖历史…"_s);
+        Tprogress progress(this, windowTitle(), u"正在读入开奖历史…"_s);
         parsed = history::parse(bytes, {chosenpositions(), m_columns}, progress.report());
     }
     if (parsed.cancelled)
@@ -373,13 +344,13 @@ void Tfrmreplay::btnreplayClick()
     replay::outcome out;
     std::optional<simulate::result> simulated;
     {
-        Tprogress progress(this, u"正在回测…"_s);
+        Tprogress progress(this, windowTitle(), u"正在回测…"_s);
         out = replay::run(draws, info->how, info->table, info->bankroll, progress.report());
     }
     if (out.cancelled)
         return;
     if (info->simulations > 0) {
-        Tprogress progress(this, u"正在按随机开奖模拟…"_s);
+        Tprogress progress(this, windowTitle(), u"正在按随机开奖模拟…"_s);
         simulated = simulate::run(replay::simulationof(*info, draws), progress.report());
         // Cancelled, the replay's own results still stand.
         if (simulated->cancelled)

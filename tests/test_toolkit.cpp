@@ -1,6 +1,7 @@
 // The thin layer over Qt: string grid, radio group, messages and the guard, GBK,
 // JPEG decoding.
 #include "toolkit/apperror.h"
+#include "toolkit/clock.h"
 #include "toolkit/filedialogs.h"
 #include "toolkit/gbk.h"
 #include "toolkit/guard.h"
@@ -9,6 +10,7 @@
 #include "toolkit/options.h"
 #include "toolkit/platform.h"
 #include "toolkit/printing.h"
+#include "toolkit/progress.h"
 #include "toolkit/programfiles.h"
 #include "toolkit/radiogroup.h"
 #include "toolkit/shell.h"
@@ -23,6 +25,7 @@
 #include <QBuffer>
 #include <QDialog>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QFile>
 #include <QTemporaryDir>
@@ -85,6 +88,7 @@ private slots:
     void cleanup() { RELEASESEAMS(m_seams); }
 
     void errorscarrytheirkind();
+    void progressshowsafterafifthofasecond();
     void readsoptions_data();
     void readsoptions();
     void writestheusagefromthetable();
@@ -953,6 +957,31 @@ void TestToolkit::writestheusagefromthetable()
                                      "               - 为标准输入\n"
                                      "  --type 2|3   类型\n"
                                      "  --quiet      不说话\n"_s);
+}
+
+// Short work shows no box; from 200 ms on the program's clock it does, and a
+// cancel stops the work.
+void TestToolkit::progressshowsafterafifthofasecond()
+{
+    Tmanualclock clock;
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Tprogress progress(&window, u"标题"_s, u"正在算…"_s);
+    const auto report = progress.report();
+    QVERIFY(report(1, 10));
+    clock.advance(Tprogress::showafter - 1);
+    QVERIFY(report(2, 10));
+    QVERIFY(!progress.shown());
+    clock.advance(1);
+    QVERIFY(report(3, 10));
+    QVERIFY(progress.shown());
+    auto *box = window.findChild<QProgressDialog *>();
+    QVERIFY(box);
+    QCOMPARE(box->value(), 300);
+    QCOMPARE(box->windowTitle(), u"标题"_s);
+    box->cancel();
+    QVERIFY(!report(4, 10));
 }
 
 #include "test_toolkit.moc"

@@ -1,5 +1,7 @@
 #include "toolkit/clock.h"
 
+#include <QElapsedTimer>
+
 namespace {
 QDate fixed; // null: the system's date
 }
@@ -17,4 +19,35 @@ Tfixeddate::Tfixeddate(QDate date) : m_outer(fixed)
 Tfixeddate::~Tfixeddate()
 {
     fixed = m_outer;
+}
+
+namespace {
+bool manual = false;
+qint64 manualms = 0;
+} // namespace
+
+qint64 clockms()
+{
+    static const QElapsedTimer started = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return manual ? manualms : started.elapsed();
+}
+
+Tmanualclock::Tmanualclock()
+{
+    manual = true;
+    manualms = 0;
+}
+
+Tmanualclock::~Tmanualclock()
+{
+    manual = false;
+}
+
+void Tmanualclock::advance(qint64 ms)
+{
+    manualms += ms;
 }
