@@ -35,6 +35,16 @@ plancalc::plantabletype tableof(qint64 stake, qint64 days)
     return plancalc::decide({0, 20, stake, 1040, days}).table;
 }
 
+// Seeded random draws, three digits each.
+QStringList randomdraws(quint32 seed, int count)
+{
+    QRandomGenerator random(seed);
+    QStringList draws;
+    for (int i = 0; i < count; ++i)
+        draws.append(QString::number(random.bounded(1000)).rightJustified(3, u'0'));
+    return draws;
+}
+
 // The run the window and the command line would prepare from these boxes.
 replay::runinfo infoof(const QString &stake, const QString &days, const QString &bankroll = {})
 {
@@ -416,10 +426,7 @@ void TestReplay::thesummaryopenswiththerisk()
     replay::outcome out;
     QStringList draws;
     for (quint32 seed = 40; out.finished() == 0 || out.busts > 0 || out.open(); ++seed) {
-        QRandomGenerator random(seed);
-        draws.clear();
-        for (int i = 0; i < 40; ++i)
-            draws.append(QString::number(random.bounded(1000)).rightJustified(3, u'0'));
+        draws = randomdraws(seed, 40);
         for (; !draws.isEmpty(); draws.removeLast()) {
             out = replay::run(history::parse(draws.join(u'\n').toUtf8()).history, info.how, info.table);
             if (!out.open() && out.finished() > 0)
@@ -447,10 +454,7 @@ void TestReplay::thesummaryneverflatters()
 {
     int lost = 0, broke = 0;
     for (int seed = 1; seed <= 40; ++seed) {
-        QRandomGenerator random{quint32(seed)};
-        QStringList draws;
-        for (int i = 0; i < 300; ++i)
-            draws.append(QString::number(random.bounded(1000)).rightJustified(3, u'0'));
+        const QStringList draws = randomdraws(quint32(seed), 300);
         const history::parsed read = history::parse(draws.join(u'\n').toUtf8());
         const replay::runinfo info = infoof(u"500"_s, QString(), u"200000"_s);
         const replay::outcome out = replay::run(read.history, info.how, info.table, info.bankroll);
@@ -479,10 +483,7 @@ void TestReplay::thesummaryneverflatters()
 // No figure carries the rounding of its sums: 2759.0000000000146 or 2758.9999999999.
 void TestReplay::jsonwriteswholefigureswhole()
 {
-    QRandomGenerator random(7);
-    QStringList draws;
-    for (int i = 0; i < 2000; ++i)
-        draws.append(QString::number(random.bounded(1000)).rightJustified(3, u'0'));
+    const QStringList draws = randomdraws(7, 2000);
     const history::parsed read = history::parse(draws.join(u'\n').toUtf8());
     const QRegularExpression rounding(u"\\.\\d*(0000000|9999999)\\d*[,\\n]"_s);
     for (const QString &stake : {u"500"_s, u"700"_s}) {
@@ -500,10 +501,7 @@ void TestReplay::jsonwriteswholefigureswhole()
 // shows the busts alone.
 void TestReplay::thetableofplanssortsandfilters()
 {
-    QRandomGenerator random(11);
-    QStringList draws;
-    for (int i = 0; i < 600; ++i)
-        draws.append(QString::number(random.bounded(1000)).rightJustified(3, u'0'));
+    const QStringList draws = randomdraws(11, 600);
     const history::parsed read = history::parse(draws.join(u'\n').toUtf8());
     const replay::runinfo info = infoof(u"500"_s, QString());
     const replay::outcome out = replay::run(read.history, info.how, info.table);
@@ -726,10 +724,7 @@ void TestReplay::equalsaskingtherulesateverydraw()
     QFETCH(int, type);
     QFETCH(int, mode);
     QFETCH(quint32, seed);
-    QRandomGenerator random(seed);
-    QStringList draws;
-    for (int i = 0; i < 20000; ++i)
-        draws.append(QString::number(random.bounded(1000)).rightJustified(3, u'0'));
+    const QStringList draws = randomdraws(seed, 20000);
     const auto k = kind(type);
     const auto m = planrules::mode(mode);
     const qint64 days = 4, start = type == 0 ? 1 : 2;
@@ -775,10 +770,7 @@ void TestReplay::equalsdrivingthemainwindow()
     QFETCH(quint32, seed);
     // Short plans bust often, so busts, hits and the open end all occur.
     const qint64 days = 4;
-    QRandomGenerator random(seed);
-    QStringList draws;
-    for (int i = 0; i < 300; ++i)
-        draws.append(QString::number(random.bounded(1000)).rightJustified(3, u'0'));
+    const QStringList draws = randomdraws(seed, 300);
 
     Tfrmmain window;
     findcontrol<Tradiogroup>(&window, "opttype")->setitemindex(type);
