@@ -1,7 +1,7 @@
 #include "replay/u_replay.h"
 
-#include "replay/chartdata.h"
 #include "replay/defaults.h"
+#include "replay/u_charts.h"
 #include "replay/planmodel.h"
 #include "replay/u_preview.h"
 #include "toolkit/announce.h"
@@ -16,11 +16,7 @@
 #include "ui_frmreplay.h"
 
 #include <QAccessible>
-#include <QAreaSeries>
-#include <QBarCategoryAxis>
-#include <QBarSet>
 #include <QBuffer>
-#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QClipboard>
@@ -28,17 +24,10 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QLineSeries>
 #include <QPainter>
-#include <QScatterSeries>
 #include <QSignalBlocker>
-#include <QStackedBarSeries>
-#include <QStandardPaths>
 #include <QTextCursor>
-#include <QValueAxis>
 
-#include <algorithm>
-#include <cmath>
 #include <new>
 
 using namespace Qt::Literals::StringLiterals;
@@ -78,10 +67,6 @@ void exportto(const QString &path, Write &&write)
 
 namespace {
 
-constexpr int chartpoints = 2000;
-constexpr int histogrambins = 40;
-constexpr int bustmarks = 60;
-
 // A view lets go of its chart without deleting it when it takes another.
 void showchart(QChartView *view, QChart *chart)
 {
@@ -90,35 +75,12 @@ void showchart(QChartView *view, QChart *chart)
     delete previous;
 }
 
-// A money axis labelled in 元, 万 and 亿 at round steps.
-QCategoryAxis *moneyaxis(double low, double high, const QString &title)
+// A chart in its view, with its figures for a screen reader.
+void showdrawn(QChartView *view, const replay::chartandwords &drawn)
 {
-    if (high <= low)
-        high = low + 1;
-    const double step = replay::roundstep((high - low) / 6, true);
-    const double first = std::floor(low / step) * step, last = std::ceil(high / step) * step;
-    auto *axis = new QCategoryAxis;
-    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    axis->setRange(first, last);
-    axis->setStartValue(first);
-    for (double v = first; v <= last + step / 2; v += step)
-        axis->append(replay::axistext(v), v);
-    axis->setTitleText(title);
-    return axis;
-}
-
-void attach(QChart *chart, QAbstractSeries *series, QAbstractAxis *x, QAbstractAxis *y)
-{
-    chart->addSeries(series);
-    series->attachAxis(x);
-    series->attachAxis(y);
-}
-
-// The chart's figures for a screen reader; the same words are in the summary.
-void describe(QChartView *view, const QString &description)
-{
-    view->setAccessibleName(view->chart()->title());
-    view->setAccessibleDescription(description);
+    showchart(view, drawn.chart);
+    view->setAccessibleName(drawn.chart->title());
+    view->setAccessibleDescription(drawn.description);
 }
 
 const QString outofdate = u"设置或开奖历史已改变，请按“开始回测”重新计算。"_s;
@@ -379,6 +341,21 @@ void Tfrmreplay::clearresults(const QString &note)
     pageChange();
 }
 
+void Tfrmreplay::drawlengths()
+{
+    showdrawn(ui->chtlengths, replay::lengthschart(*m_info, m_outcome));
+}
+
+void Tfrmreplay::drawresult()
+{
+    showdrawn(ui->chtresult, replay::resultchart(*m_info, m_outcome));
+}
+
+void Tfrmreplay::drawsimulation()
+{
+    showdrawn(ui->chtsimulation, replay::simulationchart(m_outcome, m_simulated ? &*m_simulated : nullptr));
+}
+
 void Tfrmreplay::showoutcome()
 {
     showsummary();
@@ -414,177 +391,8 @@ void Tfrmreplay::showsummary()
     QAccessible::updateAccessibility(&changed);
 }
 
-void Tfrmreplay::drawlengths()
-{
-    const qint64 days = m_info->in.days;
-    const std::vector<double> expected =
-        odds::expectedlengths(planrules::betcount(m_info->how.type), days, m_outcome.finished());
-    const std::vector<replay::lengthbar> bars = replay::lengthbars(m_outcome, days, expected);
-    auto *chart = new QChart;
-    chart->setTitle(u"计划长度（期）：实际与按概率的预期"_s);
-    auto *hits = new QBarSet(u"中出的计划"_s), *busts = new QBarSet(u"爆仓的计划"_s);
-    auto *line = new QLineSeries;
-    line->setName(u"按概率的预期"_s);
-    QStringList categories;
-    double top = 1;
-    for (size_t i = 0; i < bars.size(); ++i) {
-        const replay::lengthbar &bar = bars[i];
-        hits->append(double(bar.hits));
-        busts->append(double(bar.busts));
-        line->append(double(i), bar.expected);
-        categories.append(bar.label);
-        top = std::max({top, double(bar.hits + bar.busts), bar.expected});
-    }
-    // Told apart by a pattern as well as by colour.
-    QBrush hatched(Qt::darkGray, Qt::BDiagPattern);
-    busts->setBrush(hatched);
-    busts->setBorderColor(Qt::black);
-    auto *series = new QStackedBarSeries;
-    series->append(hits);
-    series->append(busts);
-    auto *x = new QBarCategoryAxis;
-    x->append(categories);
-    x->setTitleText(u"计划长度（期）"_s);
-    auto *y = new QValueAxis;
-    y->setRange(0, top * 1.05);
-    y->applyNiceNumbers();
-    y->setLabelFormat(u"%d"_s);
-    y->setTitleText(u"计划数"_s);
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    attach(chart, series, x, y);
-    attach(chart, line, x, y);
-    showchart(ui->chtlengths, chart);
-    // The same words as the summary's.
-    describe(ui->chtlengths, replay::lengthsline(m_outcome, days));
-}
 
-void Tfrmreplay::drawresult()
-{
-    const std::vector<qint64> &running = m_outcome.running;
-    auto *chart = new QChart;
-    chart->setTitle(u"累计盈亏（元）"_s);
-    auto *line = new QLineSeries;
-    line->setName(u"累计盈亏"_s);
-    // A long history is drawn from the lowest and highest point of each stretch,
-    // so the chart stays quick and no dip is lost.
-    QList<QPointF> points;
-    double low = 0, high = 0;
-    for (const replay::chartpoint &p : replay::chartline(running, chartpoints)) {
-        points.append(QPointF(double(p.bet), double(p.result)));
-        low = std::min(low, double(p.result));
-        high = std::max(high, double(p.result));
-    }
-    line->replace(points);
-    const double bets = std::max<double>(1, double(m_outcome.bets()));
-    auto *x = new QValueAxis;
-    x->setTitleText(u"投注次数"_s);
-    x->setLabelFormat(u"%d"_s);
-    x->setRange(0, bets);
-    x->applyNiceNumbers();
-    if (m_info->bankroll)
-        low = std::min(low, -double(*m_info->bankroll));
-    QCategoryAxis *y = moneyaxis(low, high, u"累计盈亏"_s);
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
 
-    // The busts, one mark in each of at most `bustmarks` stretches, so that on a
-    // long history the marks never hide the line.
-    auto *marks = new QScatterSeries;
-    marks->setName(u"爆仓"_s);
-    marks->setMarkerShape(QScatterSeries::MarkerShapeTriangle);
-    marks->setMarkerSize(6);
-    const std::vector<qint64> busts = replay::bustbets(m_outcome, m_info->how.type);
-    const qint64 stretch = std::max<qint64>(1, qint64(running.size()) / bustmarks);
-    qint64 laststretch = -1;
-    for (const qint64 bet : busts) {
-        if (bet / stretch == laststretch)
-            continue;
-        laststretch = bet / stretch;
-        marks->append(double(bet), double(running[size_t(bet - 1)]));
-    }
-    line->setPen(QPen(QColor(32, 74, 135), 1.5));
-    marks->setColor(QColor(230, 120, 0));
-    marks->setBorderColor(Qt::black);
-    attach(chart, line, x, y);
-    attach(chart, marks, x, y);
-    QString description = u"共"_s + QString::number(m_outcome.bets()) + u"次投注，最低点"_s
-                          + replay::moneytext(m_outcome.lowest) + u"，最大回撤"_s
-                          + replay::moneytext(m_outcome.drawdown) + u"，最终"_s
-                          + replay::moneytext(m_outcome.result()) + u"，爆仓"_s + QString::number(busts.size())
-                          + u"次"_s;
-    if (m_info->bankroll) {
-        auto *bankroll = new QLineSeries;
-        bankroll->setName(u"本金用完（-本金）"_s);
-        bankroll->setPen(QPen(Qt::black, 1.5, Qt::DashLine));
-        bankroll->append(0, -double(*m_info->bankroll));
-        bankroll->append(bets, -double(*m_info->bankroll));
-        attach(chart, bankroll, x, y);
-        description += u"；本金"_s + replay::moneytext(*m_info->bankroll);
-        if (const replay::bankrupt *broke = m_outcome.broke ? &*m_outcome.broke : nullptr) {
-            auto *stop = new QScatterSeries;
-            stop->setName(u"本金不够下注，停止"_s);
-            stop->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
-            stop->setMarkerSize(12);
-            stop->append(double(broke->bet - 1), double(broke->result));
-            attach(chart, stop, x, y);
-            description += u"，在第"_s + QString::number(broke->bet) + u"次投注前用完"_s;
-        }
-    }
-    showchart(ui->chtresult, chart);
-    describe(ui->chtresult, description);
-}
-
-void Tfrmreplay::drawsimulation()
-{
-    auto *chart = new QChart;
-    chart->setTitle(u"模拟结果分布：随机开奖下同样长度的历史的最终盈亏（元）"_s);
-    if (!m_simulated || m_simulated->finals.empty()) {
-        showchart(ui->chtsimulation, chart);
-        describe(ui->chtsimulation, u"没有模拟"_s);
-        return;
-    }
-    const std::vector<qint64> &finals = m_simulated->finals;
-    const simulate::histogram bins = simulate::histogramof(finals, histogrambins);
-    // The histogram as a stepped outline filled below.
-    auto *upper = new QLineSeries, *lower = new QLineSeries;
-    double top = 1;
-    for (size_t i = 0; i < bins.counts.size(); ++i) {
-        const double share = double(bins.counts[i]) / double(finals.size()) * 100;
-        for (const double edge : {bins.edges[i], bins.edges[i + 1]}) {
-            upper->append(edge, share);
-            lower->append(edge, 0);
-        }
-        top = std::max(top, share);
-    }
-    const double low = std::min(bins.edges.front(), double(m_outcome.result())),
-                 high = std::max(bins.edges.back(), double(m_outcome.result()));
-    auto *area = new QAreaSeries(upper, lower);
-    // An area series does not own its outlines.
-    upper->setParent(area);
-    lower->setParent(area);
-    area->setName(u"模拟的历史（%）"_s);
-    QCategoryAxis *x = moneyaxis(low, high, u"最终盈亏"_s);
-    auto *y = new QValueAxis;
-    y->setRange(0, top * 1.1);
-    y->applyNiceNumbers();
-    y->setTitleText(u"占模拟的比例（%）"_s);
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    attach(chart, area, x, y);
-    auto *here = new QLineSeries;
-    here->setName(u"这段历史的结果"_s);
-    here->setPen(QPen(Qt::black, 2, Qt::DashLine));
-    here->append(double(m_outcome.result()), 0);
-    here->append(double(m_outcome.result()), top * 1.1);
-    attach(chart, here, x, y);
-    showchart(ui->chtsimulation, chart);
-    describe(ui->chtsimulation, u"模拟"_s + QString::number(m_simulated->runs) + u"段历史：最终盈亏中位数"_s
-                                    + replay::moneytext(std::llround(m_simulated->median)) + u"，5%分位"_s
-                                    + replay::moneytext(std::llround(m_simulated->p05)) + u"，95%分位"_s
-                                    + replay::moneytext(std::llround(m_simulated->p95)) + u"；这段历史"_s
-                                    + replay::moneytext(m_outcome.result()));
-}
 
 QChartView *Tfrmreplay::currentchart() const
 {
