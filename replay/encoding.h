@@ -35,4 +35,19 @@ qsizetype utf8chars(const uchar *p, const uchar *end);
 // How many bytes equal `c`, a word at a time.
 qint64 countbyte(QByteArrayView bytes, uchar c);
 
+// Where the first `count` lines of bytes or text end, after their line ends
+// (LF, CR LF or a lone CR).
+template <class View>
+qsizetype firstlinesend(View text, qsizetype count)
+{
+    qsizetype at = 0;
+    for (qsizetype lines = 0; at < text.size() && lines < count; ++lines) {
+        while (at < text.size() && text[at] != u'\n' && text[at] != u'\r')
+            ++at;
+        if (at < text.size())
+            at += (text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n') ? 2 : 1;
+    }
+    return at;
+}
+
 } // namespace history

@@ -113,7 +113,7 @@ private:
             result.skipped.push_back({lineno, reason, shown(textof(s, 0, n))});
     }
     template <class C>
-    void byline(const C *s, int n, qint64 lineno);
+    void byline(const C *s, int n, qint64 lineno, bool first = false);
     template <class C>
     void byrow(const C *s, int n, qint64 lineno);
     template <class C>
@@ -189,9 +189,7 @@ void reader::line(const C *s, int n, qint64 lineno)
         }
     }
     if (!m_table) {
-        m_seencontent = !wasfirst;
-        byline(s, n, lineno);
-        m_seencontent = true;
+        byline(s, n, lineno, wasfirst);
         return;
     }
     const layout &l = result.columns;
@@ -360,9 +358,10 @@ bool reader::haskeyfield(const C *s)
 }
 
 // A line read on its own: the draw is the one field of three or five digits,
-// or the one run of three or five one-digit fields.
+// or the one run of three or five one-digit fields. The `first` line with
+// content and no digits is the header.
 template <class C>
-void reader::byline(const C *s, int n, qint64 lineno)
+void reader::byline(const C *s, int n, qint64 lineno, bool first)
 {
     splitcells(s, n, delimiter::blanks, m_cells);
     const int nf = m_cells.size();
@@ -375,7 +374,6 @@ void reader::byline(const C *s, int n, qint64 lineno)
         }
         m_fields[size_t(k)] = {c.start, c.end, digits == c.end - c.start ? digits : -1};
     }
-    const bool first = !m_seencontent;
     const auto fieldat = [this](int k) -> const field & { return m_fields[size_t(k)]; };
 
     // The candidate draws. Three are enough to know whether one is left after
@@ -668,17 +666,6 @@ parsed reader::finish()
 
 constexpr qint64 progressevery = 16384;
 
-// The bytes of the first lines, enough for the sample whatever the blank lines.
-QByteArrayView sampleprefix(QByteArrayView bytes)
-{
-    qsizetype end = 0;
-    for (int lines = 0; end < bytes.size() && lines < 4 * samplesize; ++lines) {
-        const qsizetype next = bytes.indexOf('\n', end);
-        end = next < 0 ? bytes.size() : next + 1;
-    }
-    return bytes.first(end);
-}
-
 parsed refused(layout columns)
 {
     parsed p;
@@ -691,7 +678,9 @@ parsed refused(layout columns)
 // not all valid, so that each line is checked on its own.
 parsed parseutf8(QByteArrayView bytes, bool checklines, const readoptions &how, const progressfn &progress)
 {
-    layout columns = findlayout(samplefrom(QString::fromUtf8(sampleprefix(bytes)), samplesize), how.columns);
+    // Enough lines for the sample whatever the blank lines among them.
+    const QByteArrayView first = bytes.first(firstlinesend(bytes, 4 * samplesize));
+    layout columns = findlayout(samplefrom(QString::fromUtf8(first), samplesize), how.columns);
     qint64 expected = countbyte(bytes, '\n');
     if (expected == 0)
         expected = countbyte(bytes, '\r');

@@ -10,20 +10,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace history {
 namespace {
 
-// Where the first `count` lines end: after their line ends.
-template <class View>
-qsizetype linesend(View text, qsizetype count)
-{
-    qsizetype at = 0;
-    for (qsizetype lines = 0; at < text.size() && lines < count; ++lines) {
-        while (at < text.size() && text[at] != u'\n' && text[at] != u'\r')
-            ++at;
-        if (at < text.size())
-            at += (text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n') ? 2 : 1;
-    }
-    return at;
-}
-
 // Lines as the reader counts them: the last needs no line end.
 template <class View>
 qint64 linecount(View text)
@@ -75,7 +61,7 @@ preview previewof(const QByteArray &bytes, const readoptions &how, int shown)
     constexpr qsizetype enough = 4 * samplesize;
     QString first;
     if (text.kind == encoding::utf8 || text.kind == encoding::utf8broken) {
-        const qsizetype end = linesend(text.utf8, enough);
+        const qsizetype end = firstlinesend(text.utf8, enough);
         p.whole = end == text.utf8.size();
         p.totallines = linecount(text.utf8);
         const QByteArray prefix = text.utf8.first(end).toByteArray();
@@ -84,7 +70,7 @@ preview previewof(const QByteArray &bytes, const readoptions &how, int shown)
         first = QString::fromUtf8(prefix);
     } else {
         const QStringView wide(text.wide);
-        const qsizetype end = linesend(wide, enough);
+        const qsizetype end = firstlinesend(wide, enough);
         p.whole = end == wide.size();
         p.totallines = linecount(wide);
         first = wide.first(end).toString();
