@@ -294,7 +294,7 @@ void reader::byrow(const C *s, int n, qint64 lineno)
     size_t offset = 0;
     if (count == 5) {
         ++result.fivedigit;
-        offset = m_how.five == positions::front ? 0 : m_how.five == positions::middle ? 1 : 2;
+        offset = fiveoffset(m_how.five);
     }
     const int number = digits[offset] * 100 + digits[offset + 1] * 10 + digits[offset + 2];
     if (haskey && !order(key, lineno, s, n))
@@ -443,7 +443,7 @@ void reader::byline(const C *s, int n, qint64 lineno, bool first)
     size_t offset = 0;
     if (draw.digits == 5) {
         ++result.fivedigit;
-        offset = m_how.five == positions::front ? 0 : m_how.five == positions::middle ? 1 : 2;
+        offset = fiveoffset(m_how.five);
     }
     const int number = digits[offset] * 100 + digits[offset + 1] * 10 + digits[offset + 2];
 

@@ -27,6 +27,11 @@ using progressfn = std::function<bool(qint64 done, qint64 total)>;
 // Which three of a five-digit draw are played.
 enum class positions { front, middle, back }; // 前三 中三 后三
 QString positionsname(positions p);
+// Where the three digits start in a five-digit draw: 0, 1 or 2.
+inline int fiveoffset(positions p)
+{
+    return p == positions::front ? 0 : p == positions::middle ? 1 : 2;
+}
 
 struct readoptions
 {

@@ -43,18 +43,6 @@ QString decimal(double value)
     return text == u"-0"_s ? u"0"_s : text;
 }
 
-// A cell of user text that a spreadsheet would read as a formula is written
-// with an apostrophe in front; quoting as CSV needs.
-QString csvtext(QString text)
-{
-    if (!text.isEmpty() && QStringView(u"=+-@\t\r").contains(text.front()))
-        text.prepend(u'\'');
-    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
-        return text;
-    text.replace(u'"', u"\"\""_s);
-    return u'"' + text + u'"';
-}
-
 odds::figures figuresof(const findings &f)
 {
     const planresult *longest = f.out.longest();
@@ -337,11 +325,21 @@ QList<QByteArray> csvlines(const history::Thistory &draws, const outcome &out)
     return lines;
 }
 
-namespace {
+// A cell of user text that a spreadsheet would read as a formula is written
+// with an apostrophe in front; quoting as CSV needs.
+QString csvtext(QString text)
+{
+    if (!text.isEmpty() && QStringView(u"=+-@\t\r").contains(text.front()))
+        text.prepend(u'\'');
+    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
+        return text;
+    text.replace(u'"', u"\"\""_s);
+    return u'"' + text + u'"';
+}
 
 // A figure that is whole but for the rounding of its sums is written whole:
 // -2759, not -2759.0000000000146.
-QJsonValue real(double value)
+QJsonValue jsonnumber(double value)
 {
     const double whole = std::round(value);
     if (std::isfinite(value) && std::abs(value - whole) <= 1e-9 * std::max(1.0, std::abs(value))
@@ -349,8 +347,6 @@ QJsonValue real(double value)
         return QJsonValue(qint64(whole));
     return QJsonValue(value);
 }
-
-} // namespace
 
 QByteArray json(const findings &f)
 {
@@ -361,7 +357,7 @@ QByteArray json(const findings &f)
         return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
     };
     const auto optionalreal = [](const std::optional<double> &value) {
-        return value ? real(*value) : QJsonValue(QJsonValue::Null);
+        return value ? jsonnumber(*value) : QJsonValue(QJsonValue::Null);
     };
 
     QJsonObject root;
@@ -431,11 +427,11 @@ QByteArray json(const findings &f)
     } else {
         root[u"bankroll"_s] = QJsonValue(QJsonValue::Null);
     }
-    root[u"odds"_s] = QJsonObject{{u"hit"_s, real(o.hit)},
-                                  {u"bust"_s, real(o.bust)},
-                                  {u"expected_busts"_s, real(o.expectedbusts)},
-                                  {u"return_per_100"_s, real(o.returnper100.value_or(0))},
-                                  {u"expected_plan_result"_s, real(o.expectedplan)}};
+    root[u"odds"_s] = QJsonObject{{u"hit"_s, jsonnumber(o.hit)},
+                                  {u"bust"_s, jsonnumber(o.bust)},
+                                  {u"expected_busts"_s, jsonnumber(o.expectedbusts)},
+                                  {u"return_per_100"_s, jsonnumber(o.returnper100.value_or(0))},
+                                  {u"expected_plan_result"_s, jsonnumber(o.expectedplan)}};
     const simulate::result *sim = f.simulated;
     const QJsonValue none(QJsonValue::Null);
     root[u"simulation"_s] = QJsonObject{
@@ -444,10 +440,10 @@ QByteArray json(const findings &f)
         {u"ruin"_s, sim ? optionalreal(sim->ruin) : none},
         {u"ruin_low"_s, sim ? optionalreal(sim->ruinlow) : none},
         {u"ruin_high"_s, sim ? optionalreal(sim->ruinhigh) : none},
-        {u"result_median"_s, sim ? real(sim->median) : none},
-        {u"result_p05"_s, sim ? real(sim->p05) : none},
-        {u"result_p95"_s, sim ? real(sim->p95) : none},
-        {u"loss_share"_s, sim ? real(sim->lossshare) : none}};
+        {u"result_median"_s, sim ? jsonnumber(sim->median) : none},
+        {u"result_p05"_s, sim ? jsonnumber(sim->p05) : none},
+        {u"result_p95"_s, sim ? jsonnumber(sim->p95) : none},
+        {u"loss_share"_s, sim ? jsonnumber(sim->lossshare) : none}};
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 

@@ -8,6 +8,7 @@
 #include "replay/simulate.h"
 
 #include <QByteArray>
+#include <QJsonValue>
 #include <QList>
 #include <QStringList>
 
@@ -68,6 +69,12 @@ std::optional<qint64> numberof(const outcome &out, qint64 plan, tablecolumn colu
 // each with CR LF. Label cells that a spreadsheet would run as a formula get a
 // leading apostrophe.
 QList<QByteArray> csvlines(const history::Thistory &draws, const outcome &out);
+
+// A CSV cell of user text: one a spreadsheet would run as a formula gets a
+// leading apostrophe; quoted as CSV needs.
+QString csvtext(QString text);
+// A figure that is whole but for the rounding of its sums, written whole.
+QJsonValue jsonnumber(double value);
 
 // The results for scripts, one JSON object.
 QByteArray json(const findings &f);

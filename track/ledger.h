@@ -1,0 +1,149 @@
+// The ledger's rules, with no file and no widget: its entries played one after
+// another through the replay's own plan and money, the bet it proposes next (or
+// why none), and the risk in figures. The same entries always give the same
+// ledger.
+#pragma once
+
+#include "replay/play.h"
+#include "replay/prepare.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace track {
+
+// The settings plans are played with, as checked by the replay's prepare(),
+// and the planner's table worked out from them.
+struct setup
+{
+    replay::settings how;
+    plancalc::inputs in;
+    qint64 longest = 0;
+    std::optional<qint64> stoploss;   // no bet once the result is at or below -stoploss
+    std::optional<qint64> takeprofit; // no bet once the result is at or above it
+    plancalc::plantabletype table;
+    std::optional<qint64> bankroll; // the money a new ledger starts with; later settings keep it
+};
+
+// What a player gives for new settings, as typed; empty texts take the defaults.
+struct setuprequest
+{
+    replay::request plan; // its bankroll is the ledger's starting money
+    QString stoploss, takeprofit;
+};
+
+// A setup, or the refusal in the replay's words.
+std::variant<setup, replay::refusal> setupof(const setuprequest &given);
+
+enum class entrykind { settings, draw, deposit, withdrawal };
+
+struct entry
+{
+    qint64 id = 0;
+    QString at; // when it was entered: ISO 8601, UTC
+    entrykind kind = entrykind::draw;
+    QString draw;  // three digits, or five as typed
+    QString label; // 期号 or date, as typed; may be empty
+    bool placed = true; // the proposed bet was placed as proposed
+    qint64 amount = 0;  // a deposit or a withdrawal
+    QString note;
+    std::shared_ptr<const setup> settings; // a settings entry's
+    QString undone; // when it was undone; empty while in effect
+    bool ineffect() const { return undone.isEmpty(); }
+};
+
+// A draw as a player types it: three digits, or five for 时时彩, with or without
+// blanks or joins ("385", "3 8 5", "12345"); its three digits, or none.
+std::optional<QString> drawof(const QString &typed, history::positions positions);
+// "2024001" → "2024002": a 期号 of digits counted on; none for anything else.
+QString nextlabel(const QString &label);
+
+// The bet the next draw decides.
+struct nextbet
+{
+    qint64 period = 0, of = 0; // 第k期/共N期
+    planrules::plan plan;
+    qint64 multiple = 0, stake = 0;
+    qint64 planstaked = 0; // what this plan has staked before it
+    qint64 prize = 0;      // paid if it hits
+    qint64 ifhit = 0;      // this plan's result if it hits: prize - everything it staked
+};
+
+struct risk
+{
+    double hit = 0;             // this period's bet hits
+    double bustfromhere = 0;    // every period left misses
+    qint64 bustcost = 0;        // what this plan then loses
+    std::optional<double> stakeshare; // the stake as a share of the money there is
+};
+
+// One line of the ledger's history, for the table, the chart and the CSV.
+struct line
+{
+    const entry *source = nullptr;
+    QString plantext; // the plan bet on, or the entry's kind in words
+    qint64 period = 0, of = 0; // 0: no bet decided by this entry
+    qint64 multiple = 0, stake = 0, won = 0;
+    bool placed = false, hit = false, bust = false;
+    qint64 running = 0;              // the ledger's result after it
+    std::optional<qint64> bankroll;  // the money after it
+};
+
+class Tbook
+{
+public:
+    // From the first entry, the ledger's settings; its bankroll (if any) the starting money.
+    explicit Tbook(const entry &created);
+
+    // Why this entry cannot be added now (settings while a plan runs, a
+    // withdrawal of more than there is, an amount that would overflow), or none.
+    std::optional<QString> refusalof(const entry &e) const;
+    // Plays an entry in effect; an undone one is only listed. Fails where
+    // refusalof() would refuse.
+    void apply(const entry &e);
+
+    const setup &current() const { return *m_setup; }
+    const std::vector<line> &lines() const { return m_lines; }
+    const replay::outcome &result() const { return m_play.result(); }
+    qint64 draws() const { return m_draws; }
+    qint64 placedbets() const { return m_placed; }
+
+    std::optional<qint64> startmoney() const { return m_start; }
+    qint64 deposits() const { return m_deposits; }
+    qint64 withdrawals() const { return m_withdrawals; }
+    // The money there is now: start + deposits - withdrawals + result.
+    std::optional<qint64> money() const;
+
+    // The plan's next period, once the plan has started.
+    std::optional<nextbet> upcoming() const;
+    // Why no bet is proposed for the next draw; none when one is.
+    std::optional<QString> whynobet() const;
+    risk riskof(const nextbet &next) const;
+    // A plan is running: settings cannot change.
+    bool planrunning() const { return m_play.plan().periods > 0; }
+    // The last label, for the next one to follow.
+    QString lastlabel() const { return m_lastlabel; }
+
+private:
+    std::shared_ptr<const setup> m_setup;
+    replay::Tplay m_play;
+    std::vector<line> m_lines;
+    std::optional<qint64> m_start;
+    qint64 m_deposits = 0, m_withdrawals = 0;
+    qint64 m_draws = 0, m_placed = 0;
+    QString m_lastlabel;
+};
+
+// "本期中出的概率25%；本计划已连续5期未中，若再连续6期未中即爆仓（概率17.8%），将亏损3,951,000元；本期投注占本金的12%"
+QString risktext(const nextbet &next, const risk &r);
+// "第3期/共11期 百十位奇偶：倍数4，投注2,000元，本计划已投注1,500元；若中出奖金4,160元，本计划盈利660元"
+QString nexttext(const nextbet &next);
+// The kind of an entry in words: "开奖", "追加本金", "取出", "更改设置".
+QString kindtext(entrykind kind);
+QString setuptext(const setup &s);
+
+} // namespace track
