@@ -23,7 +23,9 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Qorvel3D is a desktop tool for players of 
 shishicai). After each draw it works out the next period's plan and lists the
 numbers to bet on; its planner tabulates the smallest multiple per period, and
 its history replay shows how the plan and the multiples would have fared on
-past draws, beside the odds under random draws. Its interface is Chinese.")
+past draws, beside the odds under random draws; a ledger for real play keeps
+the plan, the multiples and the money from draw to draw. Its interface is
+Chinese.")
 # The libraries are found from the programs; what Qt loads at run time is named:
 # the X11 platform plugin, Qt's Chinese translation and a Chinese font.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -4,7 +4,7 @@
 # `cmake --build . --target portable` lays out Qorvel3D-VERSION-win64/ and zips it.
 add_custom_target(portable
     COMMAND bash ${CMAKE_SOURCE_DIR}/windows/portable ${CMAKE_BINARY_DIR} ${QT6_INSTALL_PREFIX} ${PROJECT_VERSION}
-    DEPENDS qorvel3d qorvel3d-replay qorvel3d-auxtext productdata
+    DEPENDS qorvel3d qorvel3d-replay qorvel3d-track qorvel3d-auxtext productdata
     VERBATIM)
 
 # Qt's Chinese translation (it is the same file on every system) where the
