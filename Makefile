@@ -55,6 +55,7 @@ bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@for b in $(BUILD)/bench/bench_*; do QT_QPA_PLATFORM=offscreen $$b -median 9; done
 	@./bench/startup.sh $(BUILD)
+	@./bench/track-loop.sh $(BUILD)
 
 # The Debian package, build/qorvel3d_VERSION_ARCH.deb, checked by lintian.
 package: build

@@ -1,0 +1,135 @@
+// The ledger: an entry confirmed (the draw played, on disk, the next bet in
+// words), the same without the disk, and a ledger of 100,000 entries opened.
+#include "track/store.h"
+#include "track/summary.h"
+
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#endif
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+track::setup defaults()
+{
+    return std::get<track::setup>(track::setupof({}));
+}
+
+track::entry drawentry(int number)
+{
+    track::entry e;
+    e.kind = track::entrykind::draw;
+    e.draw = QString::number(number).rightJustified(3, u'0');
+    return e;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+qint64 peakrsskb()
+{
+#ifdef Q_OS_LINUX
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+#else
+    return 0;
+#endif
+}
+
+} // namespace
+
+class BenchTrack : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void entryconfirmed();
+    void openlarge();
+};
+
+// Median of 500 entries, each timed from the draw to the next bet's line.
+void BenchTrack::entryconfirmed()
+{
+    QTemporaryDir dir;
+    track::Tledger ledger = track::Tledger::create(dir.filePath(u"a.q3db"_s), defaults());
+    std::deque<track::entry> entries{ledger.entries().front()};
+    track::Tbook book(entries.front());
+    QRandomGenerator random(1);
+    std::vector<double> ondisk, inmemory;
+    QElapsedTimer clock;
+    for (int k = 0; k < 500; ++k) {
+        const int number = int(random.bounded(1000));
+        clock.start();
+        ledger.add(drawentry(number));
+        const QString line = track::drawline(ledger.book(), ledger.book().lines().back());
+        ondisk.push_back(double(clock.nsecsElapsed()) / 1e6);
+
+        clock.start();
+        entries.push_back(drawentry(number));
+        book.apply(entries.back());
+        const QString same = track::drawline(book, book.lines().back());
+        inmemory.push_back(double(clock.nsecsElapsed()) / 1e6);
+        QCOMPARE(same, line);
+    }
+    qInfo("entry confirmed, synced to disk: median %.3f ms; the same without the disk: median %.3f ms",
+          median(ondisk), median(inmemory));
+}
+
+// 100,000 entries written straight into a ledger's file, then opened as the
+// program opens it, with its status and CSV worked out.
+void BenchTrack::openlarge()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"big.q3db"_s);
+    { track::Tledger made = track::Tledger::create(path, defaults()); }
+    {
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt *insert = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO entries (at, kind, draw, label) VALUES ('2026-12-13T00:00:00Z', 'draw', ?, ?)",
+                           -1, &insert, nullptr);
+        QRandomGenerator random(2);
+        for (int k = 0; k < 100000; ++k) {
+            const QByteArray draw = QByteArray::number(random.bounded(1000)).rightJustified(3, '0');
+            const QByteArray label = QByteArray::number(2024000001LL + k);
+            sqlite3_bind_text(insert, 1, draw.constData(), int(draw.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 2, label.constData(), int(label.size()), SQLITE_TRANSIENT);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    const qint64 before = peakrsskb();
+    std::vector<double> times;
+    for (int run = 0; run < 5; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        const track::Tledger ledger = track::Tledger::open(path);
+        const QStringList status = track::statuslines(ledger.book());
+        times.push_back(double(clock.nsecsElapsed()) / 1e6);
+        QCOMPARE(ledger.book().draws(), 100000);
+        QVERIFY(!status.isEmpty());
+    }
+    qInfo("ledger of 100,000 entries opened: median %.1f ms; peak RSS %lld MB (%lld MB before)", median(times),
+          peakrsskb() / 1024, before / 1024);
+}
+
+QTEST_GUILESS_MAIN(BenchTrack)
+#include "bench_track.moc"
