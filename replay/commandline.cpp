@@ -8,8 +8,6 @@
 #include <QFileInfo>
 #include <QMap>
 
-#include <cerrno>
-#include <new>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -224,25 +222,7 @@ int run(const QStringList &args, FILE *out)
 
 int commandline(const QStringList &args, FILE *out, FILE *err)
 {
-    int status;
-    try {
-        status = run(args, out);
-    } catch (const AppError &error) {
-        printutf8(err, u"qorvel3d-replay: "_s + error.message() + u'\n');
-        if (error.kind() == errorkind::usage)
-            printutf8(err, u"\n"_s + usagetext());
-        status = exitstatus(error.kind());
-    } catch (const std::bad_alloc &) {
-        printutf8(err, u"qorvel3d-replay: 内存不足\n"_s);
-        status = exitstatus(errorkind::memory);
-    }
-    // Standard output can fail too: a full disk, a closed pipe.
-    if (fflush(out) != 0 || ferror(out)) {
-        const int code = errno;
-        printutf8(err, u"qorvel3d-replay: 无法写入标准输出："_s + fileerrortext(code, u"-"_s) + u'\n');
-        return 1;
-    }
-    return status;
+    return runcommandline(u"qorvel3d-replay"_s, usagetext, [&] { return run(args, out); }, out, err);
 }
 
 } // namespace replay

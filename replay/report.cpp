@@ -348,6 +348,15 @@ QJsonValue jsonnumber(double value)
     return QJsonValue(value);
 }
 
+QJsonObject moneyjson(const outcome &out)
+{
+    return {{u"staked"_s, out.staked},
+            {u"won"_s, out.won},
+            {u"result"_s, out.result()},
+            {u"lowest"_s, out.lowest},
+            {u"drawdown"_s, out.drawdown}};
+}
+
 QByteArray json(const findings &f)
 {
     const runinfo &info = f.info;
@@ -400,14 +409,11 @@ QByteArray json(const findings &f)
                                       {u"periods"_s, info.in.days},    {u"longest"_s, info.longest},
                                       {u"bankroll"_s, optional(info.bankroll)}};
     root[u"plans"_s] = QJsonObject{{u"closed"_s, out.finished()}, {u"hits"_s, out.hits}, {u"busts"_s, out.busts}};
-    root[u"money"_s] = QJsonObject{{u"staked"_s, out.staked},
-                                   {u"won"_s, out.won},
-                                   {u"result"_s, out.result()},
-                                   {u"lowest"_s, out.lowest},
-                                   {u"drawdown"_s, out.drawdown},
-                                   {u"largest_stake"_s, out.largeststake},
-                                   {u"plan_cash"_s, out.largestplancash},
-                                   {u"bust_cost"_s, o.bustcost}};
+    QJsonObject money = moneyjson(out);
+    money[u"largest_stake"_s] = out.largeststake;
+    money[u"plan_cash"_s] = out.largestplancash;
+    money[u"bust_cost"_s] = o.bustcost;
+    root[u"money"_s] = money;
     if (const planresult *open = out.open(); open && open->periods < info.in.days) {
         const plancalc::planrow &next = info.table[size_t(open->periods)];
         root[u"open_plan"_s] = QJsonObject{{u"periods"_s, open->periods},

@@ -8,6 +8,7 @@
 #include "replay/simulate.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QStringList>
@@ -75,6 +76,9 @@ QList<QByteArray> csvlines(const history::Thistory &draws, const outcome &out);
 QString csvtext(QString text);
 // A figure that is whole but for the rounding of its sums, written whole.
 QJsonValue jsonnumber(double value);
+
+// The money of a run as JSON: staked, won, result, lowest, drawdown.
+QJsonObject moneyjson(const outcome &out);
 
 // The results for scripts, one JSON object.
 QByteArray json(const findings &f);

@@ -5,7 +5,9 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -62,3 +64,13 @@ inline bool makesparsefile(const QString &path, qint64 size)
     return file.open(QIODevice::WriteOnly) && file.resize(size);
 }
 #endif
+
+// Seeded random draws, three digits each.
+inline QStringList randomdraws(quint32 seed, int count)
+{
+    QRandomGenerator random(seed);
+    QStringList draws;
+    for (int i = 0; i < count; ++i)
+        draws.append(QString::number(random.bounded(1000)).rightJustified(3, u'0'));
+    return draws;
+}

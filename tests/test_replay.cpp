@@ -35,16 +35,6 @@ plancalc::plantabletype tableof(qint64 stake, qint64 days)
     return plancalc::decide({0, 20, stake, 1040, days}).table;
 }
 
-// Seeded random draws, three digits each.
-QStringList randomdraws(quint32 seed, int count)
-{
-    QRandomGenerator random(seed);
-    QStringList draws;
-    for (int i = 0; i < count; ++i)
-        draws.append(QString::number(random.bounded(1000)).rightJustified(3, u'0'));
-    return draws;
-}
-
 // The run the window and the command line would prepare from these boxes.
 replay::runinfo infoof(const QString &stake, const QString &days, const QString &bankroll = {})
 {

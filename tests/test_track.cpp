@@ -21,15 +21,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QStringList randomdraws(quint32 seed, int count)
-{
-    QRandomGenerator random(seed);
-    QStringList draws;
-    for (int k = 0; k < count; ++k)
-        draws.append(QString::number(random.bounded(1000)).rightJustified(3, u'0'));
-    return draws;
-}
-
 history::Thistory historyof(const QStringList &draws)
 {
     history::Thistory h;

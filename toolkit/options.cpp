@@ -1,8 +1,11 @@
 #include "toolkit/options.h"
 
 #include "toolkit/apperror.h"
+#include "toolkit/textfile.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <new>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -95,4 +98,28 @@ QString optionlines(const QList<optionentry> &table)
             text += indent + lines[i] + u'\n';
     }
     return text;
+}
+
+int runcommandline(const QString &program, const std::function<QString()> &usage, const std::function<int()> &work,
+                   FILE *out, FILE *err)
+{
+    int status;
+    try {
+        status = work();
+    } catch (const AppError &error) {
+        printutf8(err, program + u": "_s + error.message() + u'\n');
+        if (error.kind() == errorkind::usage)
+            printutf8(err, u"\n"_s + usage());
+        status = exitstatus(error.kind());
+    } catch (const std::bad_alloc &) {
+        printutf8(err, program + u": 内存不足\n"_s);
+        status = exitstatus(errorkind::memory);
+    }
+    // Standard output can fail too: a full disk, a closed pipe.
+    if (fflush(out) != 0 || ferror(out)) {
+        const int code = errno;
+        printutf8(err, program + u": 无法写入标准输出："_s + fileerrortext(code, u"-"_s) + u'\n');
+        return 1;
+    }
+    return status;
 }

@@ -7,6 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdio>
+#include <functional>
+
 struct optionentry
 {
     QString name;          // "--text"
@@ -35,3 +38,10 @@ QString synopsis(const QString &lead, const QList<optionentry> &table, int width
 
 // "  --text 文件        开奖历史…", one option a line, descriptions aligned.
 QString optionlines(const QList<optionentry> &table);
+
+// A command line's work run to its exit status: an AppError is printed after the
+// program's name ("qorvel3d-track: …"), followed by the usage for an unknown
+// option, and its kind gives the status; memory running out is said as such, and
+// standard output that cannot be written is exit 1.
+int runcommandline(const QString &program, const std::function<QString()> &usage, const std::function<int()> &work,
+                   FILE *out, FILE *err);

@@ -7,8 +7,6 @@
 #include "toolkit/options.h"
 #include "toolkit/textfile.h"
 
-#include <cerrno>
-#include <new>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -253,24 +251,7 @@ int run(const QStringList &args, FILE *out)
 
 int commandline(const QStringList &args, FILE *out, FILE *err)
 {
-    int status;
-    try {
-        status = run(args, out);
-    } catch (const AppError &error) {
-        printutf8(err, u"qorvel3d-track: "_s + error.message() + u'\n');
-        if (error.kind() == errorkind::usage)
-            printutf8(err, u"\n"_s + usagetext());
-        status = exitstatus(error.kind());
-    } catch (const std::bad_alloc &) {
-        printutf8(err, u"qorvel3d-track: 内存不足\n"_s);
-        status = exitstatus(errorkind::memory);
-    }
-    if (fflush(out) != 0 || ferror(out)) {
-        const int code = errno;
-        printutf8(err, u"qorvel3d-track: 无法写入标准输出："_s + fileerrortext(code, u"-"_s) + u'\n');
-        return 1;
-    }
-    return status;
+    return runcommandline(u"qorvel3d-track"_s, usagetext, [&] { return run(args, out); }, out, err);
 }
 
 } // namespace track

@@ -93,11 +93,7 @@ QByteArray statusjson(const Tbook &book)
                                       {u"stop_loss"_s, optional(s.stoploss)},
                                       {u"take_profit"_s, optional(s.takeprofit)}};
     root[u"plans"_s] = QJsonObject{{u"closed"_s, out.finished()}, {u"hits"_s, out.hits}, {u"busts"_s, out.busts}};
-    root[u"money"_s] = QJsonObject{{u"staked"_s, out.staked},
-                                   {u"won"_s, out.won},
-                                   {u"result"_s, out.result()},
-                                   {u"lowest"_s, out.lowest},
-                                   {u"drawdown"_s, out.drawdown}};
+    root[u"money"_s] = replay::moneyjson(out);
     const std::optional<QString> why = book.whynobet();
     const std::optional<nextbet> next = book.upcoming();
     if (next && !why) {
