@@ -40,6 +40,7 @@ T *findcontrol(const QWidget *window, const char *name)
 struct Tquietseams
 {
     Tseamscope<Tseam<messages::shown>> boxes{messages::seam()};
+    Tseamscope<Tseam<messages::asked, bool>> questions{messages::questions()};
     Tseamscope<Tseam<filedialogs::shown, QString>> files{filedialogs::seam()};
     Tseamscope<Tseam<printdialogs::shown, QString>> printers{printdialogs::seam()};
     Tseamscope<Tseam<shell::request, bool>> desktop{shell::seam()};
@@ -60,12 +61,12 @@ inline QStringList takemessagetexts()
     return texts;
 }
 
-// What a test left behind on the four seams: a box or a shell request it did not
+// What a test left behind on the seams: a box or a shell request it did not
 // read, a dialog answer it did not use, a dialog it did not answer.
 inline QStringList takeleftovers()
 {
-    return messages::seam().takeleftovers() + shell::seam().takeleftovers() + filedialogs::seam().takeleftovers() +
-           printdialogs::seam().takeleftovers();
+    return messages::seam().takeleftovers() + messages::questions().takeleftovers() + shell::seam().takeleftovers() +
+           filedialogs::seam().takeleftovers() + printdialogs::seam().takeleftovers();
 }
 
 // Drops the seams at the end of a test; the leftovers, empty when it left none.

@@ -11,13 +11,28 @@ Tseam<sent> &seam()
 }
 } // namespace announcements
 
+namespace {
+
+void send(QWidget *control, QAccessibleEvent &event)
+{
+    if (announcements::seam().active()) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(control);
+        announcements::seam().record(
+            {control->objectName(), event.type(), iface ? iface->text(QAccessible::Name) : QString()});
+    }
+    QAccessible::updateAccessibility(&event);
+}
+
+} // namespace
+
 void announcenewtable(QWidget *table)
 {
     QAccessibleTableModelChangeEvent event(table, QAccessibleTableModelChangeEvent::ModelReset);
-    if (announcements::seam().active()) {
-        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(table);
-        announcements::seam().record(
-            {table->objectName(), event.type(), iface ? iface->text(QAccessible::Name) : QString()});
-    }
-    QAccessible::updateAccessibility(&event);
+    send(table, event);
+}
+
+void announcetext(QWidget *label)
+{
+    QAccessibleEvent event(label, QAccessible::NameChanged);
+    send(label, event);
 }

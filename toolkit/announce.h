@@ -13,6 +13,9 @@ class QWidget;
 
 // A table whose cells were all replaced; screen readers read it afresh.
 void announcenewtable(QWidget *table);
+// A label whose new text is news, as the outcome of a step is: screen readers
+// say it while the focus stays where it is.
+void announcetext(QWidget *label);
 
 namespace announcements {
 struct sent

@@ -57,6 +57,35 @@ void showprintfailure(const QString &text)
     show(text, u"错误"_s, QMessageBox::Critical, true);
 }
 
+bool confirm(const QString &text, const QString &yes, const QString &details)
+{
+    QWidget *owner = QApplication::activeWindow();
+    QMessageBox box(QMessageBox::Question, apptitle(), text, QMessageBox::NoButton, owner);
+    stayabove(&box, owner);
+    QPushButton *accept = box.addButton(yes, QMessageBox::AcceptRole);
+    QPushButton *cancel = box.addButton(u"取消"_s, QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    if (!details.isEmpty())
+        box.setDetailedText(details);
+    if (questions().active()) {
+        QStringList buttons;
+        for (QAbstractButton *button : box.buttons())
+            if (box.buttonRole(button) != QMessageBox::ActionRole) // the details button
+                buttons.append(button->text());
+        return questions().answer(
+            {box.text(), box.detailedText(), box.windowTitle(), box.icon(), buttons, box.defaultButton()->text()});
+    }
+    box.exec();
+    return box.clickedButton() == accept;
+}
+
+Tseam<asked, bool> &questions()
+{
+    static Tseam<asked, bool> instance("question box");
+    return instance;
+}
+
 QString errortext(const QString &message)
 {
     if (!message.isEmpty() && message.back() > u'.')

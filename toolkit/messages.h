@@ -36,4 +36,24 @@ struct shown
 // Test seam: while it is active the box is built but not shown.
 Tseam<shown> &seam();
 
+// A question before a step that cannot be taken back: application title, the
+// question icon, the button `yes` and "取消", which is the default, so that Enter
+// or Esc leave things as they are. `details` (may be empty) is the long text the
+// box shows on request. True when the player chose `yes`.
+bool confirm(const QString &text, const QString &yes, const QString &details = {});
+
+struct asked
+{
+    QString text;
+    QString details;
+    QString caption;
+    QMessageBox::Icon icon;
+    QStringList buttons;
+    QString defaultbutton;
+};
+
+// Test seam: while it is active the question is built but not shown, and takes
+// the next queued answer.
+Tseam<asked, bool> &questions();
+
 } // namespace messages

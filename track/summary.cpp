@@ -1,11 +1,15 @@
 #include "track/summary.h"
 
+#include "replay/defaults.h"
 #include "replay/odds.h"
 #include "replay/report.h"
+#include "toolkit/apperror.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -183,6 +187,77 @@ QList<QByteArray> csvlines(const Tbook &book)
         for (int c = 0; c < historycolumns; ++c)
             cells.append(c <= 2 ? replay::csvtext(cellof(l, c)) : cellof(l, c));
         lines.append(cells.join(u',').toUtf8());
+    }
+    return lines;
+}
+
+simulate::setup bandsetup(const Tbook &book)
+{
+    const setup &now = book.current();
+    const odds::plantable table = odds::fromplanner(now.table);
+    simulate::setup s;
+    s.stakes = table.stakes;
+    s.prizes = table.prizes;
+    s.hit = odds::hitchance(planrules::betcount(now.how.type));
+    s.bets = book.placedbets();
+    // Deposits and withdrawals move the player's money, not the odds: no bankroll.
+    s.runs = bandruns;
+    s.seed = replay::defaults::seed;
+    return s;
+}
+
+QString bandline(const Tbook &book, const simulate::result &simulated)
+{
+    const qint64 result = book.result().result();
+    const qint64 low = std::llround(simulated.p05), high = std::llround(simulated.p95);
+    QString text = u"你的累计盈亏"_s + replay::moneytext(result) + u"；按概率模拟同样多的"_s
+                   + QString::number(book.placedbets()) + u"次投注，90%的结果在"_s + replay::moneytext(low)
+                   + u"到"_s + replay::moneytext(high) + u"之间（中位数"_s
+                   + replay::moneytext(std::llround(simulated.median)) + u"）。"_s;
+    // Said as chance either way: no plan changes what a draw hits.
+    if (result > high)
+        text += u"你的结果好于其中95%的模拟，这是运气：开奖是随机的，计划不改变每期中出的概率。"_s;
+    else if (result < low)
+        text += u"你的结果差于其中95%的模拟。"_s;
+    else
+        text += u"你的结果在这个范围之内。"_s;
+    return text;
+}
+
+QString nobandline()
+{
+    return u"还没有投注，无从与随机开奖相比。"_s;
+}
+
+QStringList importlines(const std::deque<entry> &entries, const history::Thistory &draws)
+{
+    QStringList lines;
+    if (entries.empty())
+        return lines;
+    Tbook book(entries.front());
+    for (size_t k = 1; k < entries.size(); ++k)
+        book.apply(entries[k]);
+    // The book points into its entries: they stay where they are.
+    std::deque<entry> added;
+    for (qint64 k = 0; k < draws.size(); ++k) {
+        entry e;
+        e.kind = entrykind::draw;
+        e.draw = draws.draw(k);
+        e.label = draws.label(k);
+        e.placed = book.upcoming() && !book.whynobet();
+        const QString name = (e.label.isEmpty() ? QString() : e.label + u' ') + e.draw;
+        if (const std::optional<QString> no = book.refusalof(e)) {
+            lines.append(name + u"：不能记入："_s + *no);
+            break;
+        }
+        added.push_back(e);
+        book.apply(added.back());
+        const line &l = book.lines().back();
+        QString bet;
+        if (l.period > 0)
+            bet = u"第"_s + QString::number(l.period) + u"期/共"_s + QString::number(l.of) + u"期 "_s + l.plantext
+                  + (l.placed ? u"，投注"_s + replay::moneytext(l.stake) : QString()) + u"："_s;
+        lines.append(name + u"："_s + bet + stepwords(l) + u"，累计盈亏"_s + replay::moneytext(l.running));
     }
     return lines;
 }

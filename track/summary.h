@@ -3,11 +3,15 @@
 // as a table, CSV and JSON.
 #pragma once
 
+#include "replay/drawstore.h"
+#include "replay/simulate.h"
 #include "track/ledger.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QStringList>
+
+#include <deque>
 
 namespace track {
 
@@ -31,5 +35,20 @@ constexpr int historycolumns = 10;
 QString cellof(const line &l, int column);
 // The table as CSV lines, the first with a byte-order mark; the caller ends each with CR LF.
 QList<QByteArray> csvlines(const Tbook &book);
+
+// Random draws played with the current table for as many bets as were placed:
+// each bet hits with the plan's chance, whatever the player picked.
+constexpr qint64 bandruns = 2000;
+simulate::setup bandsetup(const Tbook &book);
+// "你的累计盈亏X元；按概率模拟同样多的N次投注，90%的结果在A元到B元之间（中位数M元）…";
+// `simulated` is the run of bandsetup(book).
+QString bandline(const Tbook &book, const simulate::result &simulated);
+// Without a bet there is nothing to compare.
+QString nobandline();
+
+// What adding these draws would do, one line each, played on a copy of the
+// ledger's entries: "2024031 385：第3期/共11期 百十位奇偶，投注2,000元：未中，累计盈亏-3,500元".
+// Stops with the reason at a draw the ledger would refuse.
+QStringList importlines(const std::deque<entry> &entries, const history::Thistory &draws);
 
 } // namespace track
