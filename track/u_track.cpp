@@ -127,6 +127,9 @@ Tfrmtrack::Tfrmtrack(const QString &folder, QWidget *parent)
     ui->grdhistory->setSelectionBehavior(QAbstractItemView::SelectRows);
     // Arrows move in the table, Tab leaves it.
     ui->grdhistory->setTabKeyNavigation(false);
+    // Rows as high as a line of text, so that many entries show at once.
+    ui->grdhistory->verticalHeader()->setDefaultSectionSize(ui->grdhistory->fontMetrics().height() + 6);
+    ui->grdhistory->horizontalHeader()->setStretchLastSection(true);
     ui->chtledger->setRenderHint(QPainter::Antialiasing);
     // Its figures are in the texts around it; a chart holds nothing to operate.
     ui->chtledger->setFocusPolicy(Qt::NoFocus);
@@ -234,7 +237,9 @@ void Tfrmtrack::refresh()
 
     m_history->show(book);
     ui->grdhistory->resizeColumnsToContents();
+    // The newest entry in sight, once the window is laid out as well.
     ui->grdhistory->scrollToBottom();
+    QMetaObject::invokeMethod(ui->grdhistory, &QTableView::scrollToBottom, Qt::QueuedConnection);
     announcenewtable(ui->grdhistory);
 
     QChart *previous = ui->chtledger->chart();
