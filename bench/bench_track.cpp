@@ -2,8 +2,12 @@
 // words), the same without the disk, and a ledger of 100,000 entries opened.
 #include "track/store.h"
 #include "track/summary.h"
+#include "track/u_track.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -50,6 +54,30 @@ qint64 peakrsskb()
 #endif
 }
 
+// 100,000 entries written straight into a ledger's file.
+void writelarge(const QString &path)
+{
+    { track::Tledger made = track::Tledger::create(path, defaults()); }
+    sqlite3 *db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt *insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO entries (at, kind, draw, label) VALUES ('2026-12-13T00:00:00Z', 'draw', ?, ?)",
+                       -1, &insert, nullptr);
+    QRandomGenerator random(2);
+    for (int k = 0; k < 100000; ++k) {
+        const QByteArray draw = QByteArray::number(random.bounded(1000)).rightJustified(3, '0');
+        const QByteArray label = QByteArray::number(2024000001LL + k);
+        sqlite3_bind_text(insert, 1, draw.constData(), int(draw.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, label.constData(), int(label.size()), SQLITE_TRANSIENT);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
 } // namespace
 
 class BenchTrack : public QObject
@@ -59,6 +87,7 @@ class BenchTrack : public QObject
 private slots:
     void entryconfirmed();
     void openlarge();
+    void windowlarge();
 };
 
 // Median of 500 entries, each timed from the draw to the next bet's line.
@@ -95,27 +124,7 @@ void BenchTrack::openlarge()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"big.q3db"_s);
-    { track::Tledger made = track::Tledger::create(path, defaults()); }
-    {
-        sqlite3 *db = nullptr;
-        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_stmt *insert = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO entries (at, kind, draw, label) VALUES ('2026-12-13T00:00:00Z', 'draw', ?, ?)",
-                           -1, &insert, nullptr);
-        QRandomGenerator random(2);
-        for (int k = 0; k < 100000; ++k) {
-            const QByteArray draw = QByteArray::number(random.bounded(1000)).rightJustified(3, '0');
-            const QByteArray label = QByteArray::number(2024000001LL + k);
-            sqlite3_bind_text(insert, 1, draw.constData(), int(draw.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert, 2, label.constData(), int(label.size()), SQLITE_TRANSIENT);
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
-        }
-        sqlite3_finalize(insert);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-    }
+    writelarge(path);
     const qint64 before = peakrsskb();
     std::vector<double> times;
     for (int run = 0; run < 5; ++run) {
@@ -131,5 +140,36 @@ void BenchTrack::openlarge()
           peakrsskb() / 1024, before / 1024);
 }
 
-QTEST_GUILESS_MAIN(BenchTrack)
+// The window opening the same ledger, its table and chart shown, then a draw
+// typed and entered in it.
+void BenchTrack::windowlarge()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"big.q3db"_s);
+    writelarge(path);
+    std::vector<double> opens, entries;
+    for (int run = 0; run < 5; ++run) {
+        Tfrmtrack window(dir.path());
+        window.show();
+        QElapsedTimer clock;
+        clock.start();
+        window.openledger(path);
+        QCoreApplication::processEvents();
+        opens.push_back(double(clock.nsecsElapsed()) / 1e6);
+        auto *draw = window.findChild<QLineEdit *>(u"edtdraw"_s);
+        auto *enter = window.findChild<QPushButton *>(u"btnenter"_s);
+        for (int k = 0; k < 5; ++k) {
+            draw->setText(QString::number(100 + k * 37));
+            clock.start();
+            enter->click();
+            QCoreApplication::processEvents();
+            entries.push_back(double(clock.nsecsElapsed()) / 1e6);
+        }
+    }
+    qInfo("window: ledger of 100,000 entries opened and shown: median %.1f ms; an entry in it: median %.1f ms;"
+          " peak RSS %lld MB",
+          median(opens), median(entries), peakrsskb() / 1024);
+}
+
+QTEST_MAIN(BenchTrack)
 #include "bench_track.moc"
