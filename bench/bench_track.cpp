@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -54,8 +55,8 @@ qint64 peakrsskb()
 #endif
 }
 
-// 100,000 entries written straight into a ledger's file.
-void writelarge(const QString &path)
+// Entries written straight into a ledger's file.
+void writeledger(const QString &path, int entries)
 {
     { track::Tledger made = track::Tledger::create(path, defaults()); }
     sqlite3 *db = nullptr;
@@ -65,7 +66,7 @@ void writelarge(const QString &path)
     sqlite3_prepare_v2(db, "INSERT INTO entries (at, kind, draw, label) VALUES ('2026-12-13T00:00:00Z', 'draw', ?, ?)",
                        -1, &insert, nullptr);
     QRandomGenerator random(2);
-    for (int k = 0; k < 100000; ++k) {
+    for (int k = 0; k < entries; ++k) {
         const QByteArray draw = QByteArray::number(random.bounded(1000)).rightJustified(3, '0');
         const QByteArray label = QByteArray::number(2024000001LL + k);
         sqlite3_bind_text(insert, 1, draw.constData(), int(draw.size()), SQLITE_TRANSIENT);
@@ -87,7 +88,8 @@ class BenchTrack : public QObject
 private slots:
     void entryconfirmed();
     void openlarge();
-    void windowlarge();
+    void window_data();
+    void window();
 };
 
 // Median of 500 entries, each timed from the draw to the next bet's line.
@@ -124,7 +126,7 @@ void BenchTrack::openlarge()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"big.q3db"_s);
-    writelarge(path);
+    writeledger(path, 100000);
     const qint64 before = peakrsskb();
     std::vector<double> times;
     for (int run = 0; run < 5; ++run) {
@@ -140,14 +142,23 @@ void BenchTrack::openlarge()
           peakrsskb() / 1024, before / 1024);
 }
 
-// The window opening the same ledger, its table and chart shown, then a draw
-// typed and entered in it.
-void BenchTrack::windowlarge()
+// The window opening a ledger, its table and chart shown, then a draw typed and
+// entered in it, each once the comparison with random draws of the one before
+// is done, as it is between a player's draws.
+void BenchTrack::window_data()
 {
+    QTest::addColumn<int>("entries");
+    QTest::newRow("1,000 entries") << 1000;
+    QTest::newRow("100,000 entries") << 100000;
+}
+
+void BenchTrack::window()
+{
+    QFETCH(int, entries);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"big.q3db"_s);
-    writelarge(path);
-    std::vector<double> opens, entries;
+    writeledger(path, entries);
+    std::vector<double> opens, added;
     for (int run = 0; run < 5; ++run) {
         Tfrmtrack window(dir.path());
         window.show();
@@ -158,17 +169,20 @@ void BenchTrack::windowlarge()
         opens.push_back(double(clock.nsecsElapsed()) / 1e6);
         auto *draw = window.findChild<QLineEdit *>(u"edtdraw"_s);
         auto *enter = window.findChild<QPushButton *>(u"btnenter"_s);
+        auto *band = window.findChild<QLabel *>(u"lblband"_s);
         for (int k = 0; k < 5; ++k) {
+            // As a player enters draws: the comparison of the last one done.
+            QTRY_VERIFY_WITH_TIMEOUT(!band->text().contains(u"正在"_s), 60000);
             draw->setText(QString::number(100 + k * 37));
             clock.start();
             enter->click();
             QCoreApplication::processEvents();
-            entries.push_back(double(clock.nsecsElapsed()) / 1e6);
+            added.push_back(double(clock.nsecsElapsed()) / 1e6);
         }
     }
-    qInfo("window: ledger of 100,000 entries opened and shown: median %.1f ms; an entry in it: median %.1f ms;"
+    qInfo("window, ledger of %d entries: opened and shown, median %.1f ms; an entry in it, median %.1f ms;"
           " peak RSS %lld MB",
-          median(opens), median(entries), peakrsskb() / 1024);
+          entries, median(opens), median(added), peakrsskb() / 1024);
 }
 
 QTEST_MAIN(BenchTrack)

@@ -41,6 +41,8 @@ struct chartpoint
     qint64 result;
 };
 std::vector<chartpoint> chartline(const std::vector<qint64> &running, int limit);
+// The points a chart's line is thinned to.
+constexpr int chartpoints = 2000;
 
 // The bets (from 1) at which plans went bust.
 std::vector<qint64> bustbets(const outcome &out, planrules::kind type);

@@ -23,7 +23,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace replay {
 namespace {
 
-constexpr int chartpoints = 2000;
 constexpr int histogrambins = 40;
 constexpr int bustmarks = 60;
 

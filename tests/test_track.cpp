@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 
 #include <sqlite3.h>
@@ -452,6 +453,9 @@ void TestTrack::secondprogramisrefused()
 // on disk though never reported.
 void TestTrack::survivesbeingkilled()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("a program killed under Wine leaves its console host holding the test's output open");
+#endif
     QTemporaryDir dir;
     const QString path = dir.filePath(u"a.q3db"_s);
     const QString source = dir.filePath(u"draws.txt"_s);
@@ -469,10 +473,19 @@ void TestTrack::survivesbeingkilled()
         QProcess program;
         program.start(QStringLiteral(QORVEL3D_TRACK), {u"--ledger"_s, path, u"--import"_s, source});
         QVERIFY(program.waitForStarted());
-        QTest::qWait(int(random.bounded(5, 400)));
-        program.kill();
+        // A random moment while it writes: after a random count of entries it
+        // reported, and a random few hundred microseconds more.
+        const int lines = int(random.bounded(0, 900));
+        QByteArray out;
+        while (out.count('\n') < lines && program.state() == QProcess::Running) {
+            program.waitForReadyRead(1000);
+            out += program.readAllStandardOutput();
+        }
+        QThread::usleep(random.bounded(0, 1500));
+        program.kill(); // SIGKILL
         program.waitForFinished();
-        const QStringList printed = QString::fromUtf8(program.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        out += program.readAllStandardOutput();
+        const QStringList printed = QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts);
         const track::Tledger ledger = track::Tledger::open(path); // refused if not whole
         QStringList reported = kept;
         for (const QString &line : printed) {
@@ -490,7 +503,7 @@ void TestTrack::survivesbeingkilled()
             QCOMPARE(ondisk.last(), draws[printed.size()]);
         kept = ondisk;
     }
-    QVERIFY(kept.size() > 1000); // the kills fell while it wrote
+    QVERIFY(kept.size() > 5000); // the kills fell while it wrote
 }
 
 void TestTrack::commandline()

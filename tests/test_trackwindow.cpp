@@ -729,8 +729,10 @@ void TestTrackWindow::keyboardandscreenreaders()
     QVERIFY2(chart->accessibleDescription().startsWith(u"共3项记录：累计盈亏"_s), qPrintable(chart->accessibleDescription()));
     QVERIFY(chart->accessibleDescription().contains(u"本金现有"_s));
     QCOMPARE(chart->chart()->series().size(), 2);
-    // The comparison with random draws, for the one bet placed.
-    QVERIFY2(label("lblband").startsWith(u"与随机开奖相比：你的累计盈亏"_s), qPrintable(label("lblband")));
+    // The comparison with random draws, for the one bet placed: said to be on its
+    // way at once, then shown once its thread is done.
+    QVERIFY(label("lblband").startsWith(u"与随机开奖相比："_s));
+    QTRY_VERIFY2(label("lblband").startsWith(u"与随机开奖相比：你的累计盈亏"_s), qPrintable(label("lblband")));
     QVERIFY(label("lblband").contains(u"按概率模拟同样多的1次投注，90%的结果在"_s));
     // Enter in the label box enters the draw as well.
     control<QLineEdit>("edtdraw")->setFocus();

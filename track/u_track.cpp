@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QSettings>
+#include <QThread>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -38,16 +39,29 @@ class Thistorymodel : public QAbstractTableModel
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    void show(const track::Tbook *book)
+    // True when it showed the book afresh rather than adding its new lines.
+    bool show(const track::Tbook *book)
     {
+        const int rows = book ? int(book->lines().size()) : 0;
+        // An entry adds a line and changes none before it; an undo makes a new book.
+        if (book && book == m_book && rows >= m_rows) {
+            if (rows > m_rows) {
+                beginInsertRows({}, m_rows, rows - 1);
+                m_rows = rows;
+                endInsertRows();
+            }
+            return false;
+        }
         beginResetModel();
         m_book = book;
+        m_rows = rows;
         endResetModel();
+        return true;
     }
 
     int rowCount(const QModelIndex &parent = {}) const override
     {
-        return parent.isValid() || !m_book ? 0 : int(m_book->lines().size());
+        return parent.isValid() ? 0 : m_rows;
     }
     int columnCount(const QModelIndex &parent = {}) const override
     {
@@ -86,6 +100,7 @@ public:
 
 private:
     const track::Tbook *m_book = nullptr;
+    int m_rows = 0;
 };
 
 namespace {
@@ -165,7 +180,13 @@ Tfrmtrack::Tfrmtrack(const QString &folder, QWidget *parent)
     refresh();
 }
 
-Tfrmtrack::~Tfrmtrack() = default;
+Tfrmtrack::~Tfrmtrack()
+{
+    // A thread that is still running hands its result to this window.
+    stopband();
+    for (const std::unique_ptr<QThread> &t : m_retired)
+        t->wait();
+}
 
 void Tfrmtrack::openledger(const QString &path)
 {
@@ -177,6 +198,8 @@ void Tfrmtrack::openledger(const QString &path)
 
 void Tfrmtrack::takeledger(track::Tledger ledger)
 {
+    stopband();
+    m_chartbook = nullptr;
     m_ledger = std::make_unique<track::Tledger>(std::move(ledger));
     m_band.reset();
     m_bandsetup = nullptr;
@@ -235,14 +258,21 @@ void Tfrmtrack::refresh()
                                                          + planrules::copytext(numbers).replace(u"\r\n"_s, u"\n"_s).trimmed());
     ui->btncopy->setEnabled(!numbers.isEmpty());
 
-    m_history->show(book);
-    ui->grdhistory->resizeColumnsToContents();
+    if (m_history->show(book))
+        m_fitrows = -1;
+    fitcolumns();
     // The newest entry in sight, once the window is laid out as well.
     ui->grdhistory->scrollToBottom();
     QMetaObject::invokeMethod(ui->grdhistory, &QTableView::scrollToBottom, Qt::QueuedConnection);
     announcenewtable(ui->grdhistory);
 
+    if (book && m_chartbook == book) {
+        ui->chtledger->setAccessibleDescription(track::refillledgerchart(ui->chtledger->chart(), *book));
+        showband();
+        return;
+    }
     QChart *previous = ui->chtledger->chart();
+    m_chartbook = book;
     if (book) {
         const track::chartandwords drawn = track::ledgerchart(*book);
         ui->chtledger->setChart(drawn.chart);
@@ -258,19 +288,82 @@ void Tfrmtrack::refresh()
     delete previous;
 }
 
+void Tfrmtrack::fitcolumns()
+{
+    // As wide as the titles and the latest rows, widened for the rows added
+    // since: a long ledger is not read through for it, as the view's own
+    // fitting would.
+    QTableView *table = ui->grdhistory;
+    const int rows = m_history->rowCount();
+    const bool afresh = m_fitrows < 0 || rows < m_fitrows;
+    QFont italic = table->font();
+    italic.setItalic(true);
+    const QFontMetrics metrics(italic);
+    const int margin = metrics.averageCharWidth() * 2;
+    for (int c = 0; c < track::historycolumns; ++c) {
+        int width = afresh ? table->horizontalHeader()->sectionSizeHint(c) : table->columnWidth(c);
+        for (int r = std::max({0, rows - 200, afresh ? 0 : m_fitrows}); r < rows; ++r)
+            width = std::max(width, metrics.horizontalAdvance(m_history->index(r, c).data().toString()) + margin);
+        table->setColumnWidth(c, width);
+    }
+    m_fitrows = rows;
+}
+
 void Tfrmtrack::showband()
 {
     const track::Tbook &book = m_ledger->book();
     if (book.placedbets() == 0) {
+        stopband();
         ui->lblband->setText(u"与随机开奖相比："_s + track::nobandline());
         return;
     }
-    if (!m_band || m_bandbets != book.placedbets() || m_bandsetup != &book.current()) {
-        m_band = simulate::run(track::bandsetup(book));
-        m_bandbets = book.placedbets();
-        m_bandsetup = &book.current();
+    const qint64 bets = book.placedbets();
+    const track::setup *which = &book.current();
+    if (m_band && m_bandbets == bets && m_bandsetup == which) {
+        ui->lblband->setText(u"与随机开奖相比："_s + track::bandline(book, *m_band));
+        return;
     }
-    ui->lblband->setText(u"与随机开奖相比："_s + track::bandline(book, *m_band));
+    stopband();
+    ui->lblband->setText(u"与随机开奖相比：正在按概率模拟同样多的"_s + QString::number(bets) + u"次投注……"_s);
+    simulate::setup setup = track::bandsetup(book);
+    // One core is enough in the background, and the window keeps the other; the
+    // figures do not depend on it.
+    setup.threads = 1;
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    m_bandstop = stop;
+    m_bandworker.reset(QThread::create([this, setup, stop, bets, which] {
+        simulate::result band;
+        try {
+            band = simulate::run(setup, [stop](qint64, qint64) { return !stop->load(); });
+        } catch (const std::exception &) {
+            return; // figures beyond 64 bits: the line keeps saying it has none
+        }
+        if (band.cancelled)
+            return;
+        // Handed to the window's thread; dropped if the window is gone.
+        QMetaObject::invokeMethod(
+            this,
+            [this, band = std::move(band), bets, which]() mutable {
+                if (!m_ledger || m_ledger->book().placedbets() != bets || &m_ledger->book().current() != which)
+                    return;
+                m_band = std::move(band);
+                m_bandbets = bets;
+                m_bandsetup = which;
+                ui->lblband->setText(u"与随机开奖相比："_s + track::bandline(m_ledger->book(), *m_band));
+            },
+            Qt::QueuedConnection);
+    }));
+    m_bandworker->start();
+}
+
+void Tfrmtrack::stopband()
+{
+    // Told to stop and left to finish on its own: its result is dropped.
+    if (m_bandstop)
+        m_bandstop->store(true);
+    if (m_bandworker)
+        m_retired.push_back(std::move(m_bandworker));
+    std::erase_if(m_retired, [](const std::unique_ptr<QThread> &t) { return t->isFinished(); });
 }
 
 void Tfrmtrack::tell(const QString &text)

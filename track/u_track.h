@@ -9,18 +9,22 @@
 
 #include <QWidget>
 
+#include <atomic>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace Ui {
 class Tfrmtrack;
 }
 namespace track {
+class Tbook;
 class Tledger;
 struct entry;
 struct setup;
 } // namespace track
 class QMenu;
+class QThread;
 class Thistorymodel;
 struct Tfiledialogsetup;
 
@@ -63,6 +67,8 @@ private:
     void tell(const QString &text);
     void refresh();
     void showband();
+    void stopband();
+    void fitcolumns();
     QString describe(const track::entry &e) const;
     Tfiledialogsetup exportsetup(const QString &filter, const QString &suffix, const QString &name) const;
 
@@ -70,10 +76,17 @@ private:
     QString m_folder;
     std::unique_ptr<track::Tledger> m_ledger;
     Thistorymodel *m_history;
+    const track::Tbook *m_chartbook = nullptr; // the book the chart shows
+    int m_fitrows = -1; // the rows the columns were fitted to; -1: fit afresh
     QMenu *m_recent;
     QMenu *m_import;
-    // The comparison with random draws, run again only when the bets or the table change.
+    // The comparison with random draws, run again only when the bets or the table
+    // change, on a thread of its own: a long ledger's takes a while, and an entry
+    // never waits for it.
     std::optional<simulate::result> m_band;
     qint64 m_bandbets = -1;
     const track::setup *m_bandsetup = nullptr;
+    std::unique_ptr<QThread> m_bandworker;
+    std::shared_ptr<std::atomic<bool>> m_bandstop;
+    std::vector<std::unique_ptr<QThread>> m_retired; // told to stop, perhaps not yet stopped
 };

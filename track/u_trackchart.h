@@ -17,5 +17,8 @@ struct chartandwords
 };
 
 chartandwords ledgerchart(const Tbook &book);
+// The same chart brought up to date with the book, without making it anew;
+// returns its words.
+QString refillledgerchart(QChart *chart, const Tbook &book);
 
 } // namespace track
