@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,9 +18,6 @@
 
 #include <algorithm>
 
-#ifdef Q_OS_LINUX
-#include <sys/resource.h>
-#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -44,15 +42,23 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// The peak resident memory since the last resetpeak(), in KB (Linux only).
 qint64 peakrsskb()
 {
-#ifdef Q_OS_LINUX
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-#else
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
     return 0;
-#endif
+}
+
+void resetpeak()
+{
+    QFile clear(u"/proc/self/clear_refs"_s);
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
 }
 
 // Entries written straight into a ledger's file.
@@ -127,7 +133,7 @@ void BenchTrack::openlarge()
     QTemporaryDir dir;
     const QString path = dir.filePath(u"big.q3db"_s);
     writeledger(path, 100000);
-    const qint64 before = peakrsskb();
+    resetpeak();
     std::vector<double> times;
     for (int run = 0; run < 5; ++run) {
         QElapsedTimer clock;
@@ -138,8 +144,7 @@ void BenchTrack::openlarge()
         QCOMPARE(ledger.book().draws(), 100000);
         QVERIFY(!status.isEmpty());
     }
-    qInfo("ledger of 100,000 entries opened: median %.1f ms; peak RSS %lld MB (%lld MB before)", median(times),
-          peakrsskb() / 1024, before / 1024);
+    qInfo("ledger of 100,000 entries opened: median %.1f ms; peak RSS %lld MB", median(times), peakrsskb() / 1024);
 }
 
 // The window opening a ledger, its table and chart shown, then a draw typed and
@@ -158,7 +163,9 @@ void BenchTrack::window()
     QTemporaryDir dir;
     const QString path = dir.filePath(u"big.q3db"_s);
     writeledger(path, entries);
+    resetpeak();
     std::vector<double> opens, added;
+    qint64 firstpeak = 0;
     for (int run = 0; run < 5; ++run) {
         Tfrmtrack window(dir.path());
         window.show();
@@ -167,6 +174,8 @@ void BenchTrack::window()
         window.openledger(path);
         QCoreApplication::processEvents();
         opens.push_back(double(clock.nsecsElapsed()) / 1e6);
+        if (run == 0)
+            firstpeak = peakrsskb(); // as a player opens it: once, in a program just started
         auto *draw = window.findChild<QLineEdit *>(u"edtdraw"_s);
         auto *enter = window.findChild<QPushButton *>(u"btnenter"_s);
         auto *band = window.findChild<QLabel *>(u"lblband"_s);
@@ -181,8 +190,8 @@ void BenchTrack::window()
         }
     }
     qInfo("window, ledger of %d entries: opened and shown, median %.1f ms; an entry in it, median %.1f ms;"
-          " peak RSS %lld MB",
-          entries, median(opens), median(added), peakrsskb() / 1024);
+          " peak RSS %lld MB at the first opening, %lld MB after all",
+          entries, median(opens), median(added), firstpeak / 1024, peakrsskb() / 1024);
 }
 
 QTEST_MAIN(BenchTrack)

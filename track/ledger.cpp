@@ -4,6 +4,8 @@
 #include "replay/odds.h"
 #include "replay/report.h"
 
+#include <QDateTime>
+
 #include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
@@ -38,14 +40,6 @@ std::optional<QString> limitrefusal(const QString &text, const QString &name, st
     return std::nullopt;
 }
 
-line lineof(const entry &e, const QString &text)
-{
-    line l;
-    l.source = &e;
-    l.plantext = text;
-    return l;
-}
-
 } // namespace
 
 std::variant<setup, replay::refusal> setupof(const setuprequest &given)
@@ -62,6 +56,33 @@ std::variant<setup, replay::refusal> setupof(const setuprequest &given)
         if (std::optional<QString> no = limitrefusal(text, name, *into))
             return replay::refusal{std::nullopt, *no};
     return s;
+}
+
+QString timetext(qint64 at)
+{
+    return QDateTime::fromSecsSinceEpoch(at, Qt::UTC).toString(Qt::ISODate);
+}
+
+std::optional<qint64> timeof(QByteArrayView text)
+{
+    // Read by hand: a long ledger has a time for every entry.
+    if (text.size() != 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':'
+        || text[19] != 'Z')
+        return std::nullopt;
+    const auto number = [&](int from, int count) {
+        int value = 0;
+        for (int k = from; k < from + count; ++k) {
+            if (text[k] < '0' || text[k] > '9')
+                return -1;
+            value = value * 10 + (text[k] - '0');
+        }
+        return value;
+    };
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const int hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
+    if (!date.isValid() || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
+        return std::nullopt;
+    return (date.toJulianDay() - QDate(1970, 1, 1).toJulianDay()) * 86400 + hour * 3600 + minute * 60 + second;
 }
 
 std::optional<QString> drawof(const QString &typed, history::positions positions)
@@ -207,6 +228,38 @@ std::optional<QString> Tbook::refusalof(const entry &e) const
     return std::nullopt;
 }
 
+const QString *Tbook::wordsof(const QString &text)
+{
+    for (const QString &known : m_words)
+        if (known == text)
+            return &known;
+    m_words.push_back(text);
+    return &m_words.back();
+}
+
+line Tbook::lineof(const entry &e, const QString &text)
+{
+    line l;
+    l.source = &e;
+    l.words = wordsof(text);
+    return l;
+}
+
+const QString &Tbook::plantextof(const planrules::plan &p)
+{
+    // A dozen plans or so: each text made once and shared by every line.
+    for (const auto &[known, text] : m_plantexts)
+        if (known == p)
+            return text;
+    m_plantexts.emplace_back(p, planrules::plantext(p));
+    return m_plantexts.back().second;
+}
+
+void Tbook::reserve(size_t entries)
+{
+    m_lines.reserve(entries);
+}
+
 void Tbook::apply(const entry &e)
 {
     if (!e.ineffect()) {
@@ -223,17 +276,17 @@ void Tbook::apply(const entry &e)
     case entrykind::settings:
         m_setup = e.settings;
         m_play.resettle(m_setup->how);
-        l.plantext = u"更改设置"_s;
+        l.words = wordsof(u"更改设置"_s);
         break;
     case entrykind::draw: {
         const std::optional<nextbet> next = upcoming();
         const bool placed = e.placed && next && !whynobet();
         if (next)
-            l.plantext = planrules::plantext(next->plan);
+            l.words = &plantextof(next->plan);
         const QString draw = *drawof(e.draw, m_setup->how.positions);
         const replay::stepped step = m_play.enter(draw.toInt(), m_setup->table, placed);
-        l.period = step.period;
-        l.of = next ? next->of : 0;
+        l.period = qint32(step.period);
+        l.of = next ? qint32(next->of) : 0;
         l.multiple = step.multiple;
         l.stake = step.stake;
         l.won = step.won;

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -44,7 +45,7 @@ enum class entrykind { settings, draw, deposit, withdrawal };
 struct entry
 {
     qint64 id = 0;
-    QString at; // when it was entered: ISO 8601, UTC
+    qint64 at = 0; // when it was entered: seconds since 1970, UTC
     entrykind kind = entrykind::draw;
     QString draw;  // three digits, or five as typed
     QString label; // 期号 or date, as typed; may be empty
@@ -55,6 +56,11 @@ struct entry
     QString undone; // when it was undone; empty while in effect
     bool ineffect() const { return undone.isEmpty(); }
 };
+
+// A time as the file and the CSV write it: "2026-12-13T06:21:18Z"; and back,
+// none for anything else.
+QString timetext(qint64 at);
+std::optional<qint64> timeof(QByteArrayView text);
 
 // A draw as a player types it: three digits, or five for 时时彩, with or without
 // blanks or joins ("385", "3 8 5", "12345"); its three digits, or none.
@@ -82,15 +88,17 @@ struct risk
 };
 
 // One line of the ledger's history, for the table, the chart and the CSV.
+// Kept small: a ledger holds one for every entry.
 struct line
 {
     const entry *source = nullptr;
-    QString plantext; // the plan bet on, or the entry's kind in words
-    qint64 period = 0, of = 0; // 0: no bet decided by this entry
+    const QString *words = nullptr; // the plan bet on, or the entry's kind in words; the book's
     qint64 multiple = 0, stake = 0, won = 0;
+    qint64 running = 0;             // the ledger's result after it
+    std::optional<qint64> bankroll; // the money after it
+    qint32 period = 0, of = 0;      // 0: no bet decided by this entry
     bool placed = false, hit = false, bust = false;
-    qint64 running = 0;              // the ledger's result after it
-    std::optional<qint64> bankroll;  // the money after it
+    const QString &plantext() const { return *words; }
 };
 
 class Tbook
@@ -98,10 +106,15 @@ class Tbook
 public:
     // From the first entry, the ledger's settings; its bankroll (if any) the starting money.
     explicit Tbook(const entry &created);
+    // Its lines point into it.
+    Tbook(const Tbook &) = delete;
+    Tbook &operator=(const Tbook &) = delete;
 
     // Why this entry cannot be added now (settings while a plan runs, a
     // withdrawal of more than there is, an amount that would overflow), or none.
     std::optional<QString> refusalof(const entry &e) const;
+    // Room for the lines of this many entries, made at once.
+    void reserve(size_t entries);
     // Plays an entry in effect; an undone one is only listed. Fails where
     // refusalof() would refuse.
     void apply(const entry &e);
@@ -131,7 +144,14 @@ public:
 private:
     std::shared_ptr<const setup> m_setup;
     replay::Tplay m_play;
+    const QString &plantextof(const planrules::plan &p);
+    // The one copy of a line's words, shared by every line that says them.
+    const QString *wordsof(const QString &text);
+    line lineof(const entry &e, const QString &text);
+
     std::vector<line> m_lines;
+    std::deque<std::pair<planrules::plan, QString>> m_plantexts;
+    std::deque<QString> m_words;
     std::optional<qint64> m_start;
     qint64 m_deposits = 0, m_withdrawals = 0;
     qint64 m_draws = 0, m_placed = 0;

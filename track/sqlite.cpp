@@ -95,6 +95,12 @@ QString Tstatement::text(int column) const
     return QString::fromUtf8(bytes, sqlite3_column_bytes(m_statement, column));
 }
 
+QByteArrayView Tstatement::bytes(int column) const
+{
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    return {data, data ? sqlite3_column_bytes(m_statement, column) : 0};
+}
+
 Tdatabase::Tdatabase(const QString &path, access how)
 {
     const int flags = how == access::readonly ? SQLITE_OPEN_READONLY

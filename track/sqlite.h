@@ -5,6 +5,7 @@
 
 #include "toolkit/apperror.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <optional>
@@ -37,6 +38,8 @@ public:
     qint64 integer(int column) const;
     std::optional<qint64> optional(int column) const;
     QString text(int column) const; // NULL reads as a null QString
+    // The value's UTF-8 bytes, valid until the next step.
+    QByteArrayView bytes(int column) const;
 
 private:
     Tdatabase &m_db;

@@ -57,16 +57,18 @@ const QStringList &kindwords()
     return words;
 }
 
-QString now()
+qint64 now()
 {
-    return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    return QDateTime::currentSecsSinceEpoch();
 }
 
 // Every connection syncs each commit to the disk and keeps its lock.
 void configure(sql::Tdatabase &db)
 {
+    // A small page cache: a ledger is read through once when it opens, then
+    // only appended to.
     db.exec("PRAGMA busy_timeout = 200; PRAGMA locking_mode = EXCLUSIVE; PRAGMA synchronous = FULL;"
-            " PRAGMA foreign_keys = ON");
+            " PRAGMA foreign_keys = ON; PRAGMA cache_size = -512");
 }
 
 void writesettings(sql::Tdatabase &db, qint64 id, const setup &s)
@@ -98,7 +100,7 @@ void writesettings(sql::Tdatabase &db, qint64 id, const setup &s)
 qint64 writeentry(sql::Tdatabase &db, const entry &e)
 {
     sql::Tstatement insert(db, "INSERT INTO entries (at, kind, draw, label, placed, amount, note) VALUES (?, ?, ?, ?, ?, ?, ?)");
-    insert.bind(1, e.at)
+    insert.bind(1, timetext(e.at))
         .bind(2, kindwords()[int(e.kind)])
         .bind(3, e.draw)
         .bind(4, e.label)
@@ -251,7 +253,10 @@ void Tledger::load()
     while (read.step()) {
         entry e;
         e.id = read.integer(0);
-        e.at = read.text(1);
+        const std::optional<qint64> at = timeof(read.bytes(1));
+        if (!at)
+            damaged(u"第"_s + QString::number(e.id) + u"项的时间有误"_s);
+        e.at = *at;
         e.kind = entrykind(kindwords().indexOf(read.text(2)));
         e.draw = read.text(3);
         e.label = read.text(4);
@@ -279,6 +284,7 @@ void Tledger::load()
 void Tledger::rebuild()
 {
     auto book = std::make_unique<Tbook>(m_entries.front());
+    book->reserve(m_entries.size() + 1);
     for (size_t k = 1; k < m_entries.size(); ++k) {
         try {
             book->apply(m_entries[k]);
@@ -336,7 +342,7 @@ const entry &Tledger::undo()
     if (!k)
         throw AppError(u"没有可以撤销的记录"_s);
     entry &last = m_entries[*k];
-    const QString when = now();
+    const QString when = timetext(now());
     try {
         sql::transaction(*m_db, [&] {
             sql::Tstatement mark(*m_db, "UPDATE entries SET undone = ? WHERE id = ?");

@@ -154,11 +154,11 @@ QString cellof(const line &l, int column)
         return e.kind == entrykind::draw ? e.draw : QString();
     case 2:
         if (e.kind != entrykind::draw || !e.ineffect())
-            return l.plantext + (e.note.isEmpty() ? QString() : u"："_s + e.note)
+            return l.plantext() + (e.note.isEmpty() ? QString() : u"："_s + e.note)
                    + (e.kind == entrykind::deposit || e.kind == entrykind::withdrawal
                           ? u" "_s + replay::moneytext(e.amount)
                           : QString());
-        return l.period == 0 ? u"计划开始"_s : l.plantext + (l.placed ? QString() : u"（未投注）"_s);
+        return l.period == 0 ? u"计划开始"_s : l.plantext() + (l.placed ? QString() : u"（未投注）"_s);
     case 3:
         return bet ? QString::number(l.period) + u'/' + QString::number(l.of) : QString();
     case 4:
@@ -182,7 +182,7 @@ QList<QByteArray> csvlines(const Tbook &book)
     QList<QByteArray> lines;
     lines.append("\xEF\xBB\xBF" + (QStringList{u"时间"_s} + historytitles()).join(u',').toUtf8());
     for (const line &l : book.lines()) {
-        QStringList cells{l.source->at};
+        QStringList cells{timetext(l.source->at)};
         // The label, the draw and the plan are text; the rest are figures.
         for (int c = 0; c < historycolumns; ++c)
             cells.append(c <= 2 ? replay::csvtext(cellof(l, c)) : cellof(l, c));
@@ -255,7 +255,7 @@ QStringList importlines(const std::deque<entry> &entries, const history::Thistor
         const line &l = book.lines().back();
         QString bet;
         if (l.period > 0)
-            bet = u"第"_s + QString::number(l.period) + u"期/共"_s + QString::number(l.of) + u"期 "_s + l.plantext
+            bet = u"第"_s + QString::number(l.period) + u"期/共"_s + QString::number(l.of) + u"期 "_s + l.plantext()
                   + (l.placed ? u"，投注"_s + replay::moneytext(l.stake) : QString()) + u"："_s;
         lines.append(name + u"："_s + bet + stepwords(l) + u"，累计盈亏"_s + replay::moneytext(l.running));
     }
