@@ -196,23 +196,14 @@ int run(const QStringList &args, FILE *out)
     const bool jsonout = given.value(u"--json"_s) == u"-"_s;
     if (!jsonout)
         printutf8(out, summarylines(found).join(u'\n') + u'\n');
-    if (given.contains(u"--csv"_s)) {
-        try {
-            savelines(given[u"--csv"_s], csvlines(read.history, result));
-        } catch (const AppError &error) {
-            throw AppError(cannotwrite(given[u"--csv"_s], error.message()), error.kind());
-        }
-    }
+    if (given.contains(u"--csv"_s))
+        exportlines(given[u"--csv"_s], csvlines(read.history, result));
     if (given.contains(u"--json"_s)) {
         const QByteArray bytes = json(found);
         if (jsonout) {
             fwrite(bytes.constData(), 1, size_t(bytes.size()), out);
         } else {
-            try {
-                savebytes(given[u"--json"_s], bytes);
-            } catch (const AppError &error) {
-                throw AppError(cannotwrite(given[u"--json"_s], error.message()), error.kind());
-            }
+            exportbytes(given[u"--json"_s], bytes);
         }
     }
     return 0;

@@ -16,7 +16,6 @@
 #include "ui_frmreplay.h"
 
 #include <QAccessible>
-#include <QBuffer>
 #include <QChart>
 #include <QChartView>
 #include <QClipboard>
@@ -49,21 +48,6 @@ public:
         return Tplanmodel::data(index, role);
     }
 };
-
-namespace {
-
-// An export that fails says which file and why.
-template <class Write>
-void exportto(const QString &path, Write &&write)
-{
-    try {
-        write();
-    } catch (const AppError &error) {
-        throw AppError(cannotwrite(path, error.message()));
-    }
-}
-
-} // namespace
 
 namespace {
 
@@ -434,7 +418,7 @@ void Tfrmreplay::btnsavecsvClick()
     const QString path = asksavefile(this, exportsetup(u"CSV文件(*.csv)"_s, u"csv"_s, u"回测计划表.csv"_s));
     if (path.isEmpty())
         return;
-    exportto(path, [&] { savelines(path, replay::csvlines(m_history->history, m_outcome)); });
+    exportlines(path, replay::csvlines(m_history->history, m_outcome));
     messages::showmessage(u"成功保存！"_s);
 }
 
@@ -450,28 +434,8 @@ void Tfrmreplay::btnsavechartClick()
     if (path.isEmpty())
         return;
     // The picture carries what it shows: the file, the settings, the draws.
-    const QPixmap chart = view->grab();
-    const QString text = caption();
-    QFont font = this->font();
-    const QFontMetrics metrics(font);
-    const int margin = 8;
-    const QRect textbox = metrics.boundingRect(QRect(0, 0, chart.width() - 2 * margin, 1000),
-                                               Qt::TextWordWrap, text);
-    QImage image(chart.width(), chart.height() + textbox.height() + 2 * margin, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        painter.drawPixmap(0, 0, chart);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        painter.drawText(QRect(margin, chart.height() + margin, chart.width() - 2 * margin, textbox.height()),
-                         Qt::TextWordWrap, text);
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
-        throw AppError(u"无法生成PNG图片"_s);
-    exportto(path, [&] { savebytes(path, bytes); });
+    const QByteArray bytes = captionedpng(view, caption());
+    exportbytes(path, bytes);
     messages::showmessage(u"成功保存！"_s);
 }
 

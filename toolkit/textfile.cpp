@@ -325,6 +325,20 @@ void savebytes(const QString &path, const QByteArray &bytes)
     }
 }
 
+void exportlines(const QString &path, const QList<QByteArray> &lines)
+{
+    exportbytes(path, joinlines(lines));
+}
+
+void exportbytes(const QString &path, const QByteArray &bytes)
+{
+    try {
+        savebytes(path, bytes);
+    } catch (const AppError &error) {
+        throw AppError(cannotwrite(path, error.message()), error.kind());
+    }
+}
+
 QString cannotwrite(const QString &path, const QString &failure)
 {
     const QFileInfo file(path);

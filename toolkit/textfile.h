@@ -45,6 +45,9 @@ void savebytes(const QString &path, const QByteArray &bytes);
 // "无法写入/x/计划.csv：权限不够": a failed save named for the user, with the reason
 // the folder and the file show, else the failure's own words.
 QString cannotwrite(const QString &path, const QString &failure);
+// savelines() and savebytes() for an export: a failure is said as cannotwrite() says it.
+void exportlines(const QString &path, const QList<QByteArray> &lines);
+void exportbytes(const QString &path, const QByteArray &bytes);
 
 // The whole of a file, a FIFO, or with "-" standard input (a terminal, a pipe or a
 // redirected file); a folder or a device, which would be read for ever, is

@@ -1,10 +1,15 @@
 #include "toolkit/window.h"
 
+#include "toolkit/apperror.h"
 #include "toolkit/radiogroup.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -14,6 +19,8 @@
 
 #include <algorithm>
 #include <vector>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -229,4 +236,29 @@ void centreonscreen(QWidget *window)
 {
     centrebyframe(window);
     new framecentrer(window);
+}
+
+QByteArray captionedpng(QWidget *shown, const QString &caption)
+{
+    const QPixmap picture = shown->grab();
+    const QFont font = shown->window()->font();
+    const QFontMetrics metrics(font);
+    const int margin = 8;
+    const QRect textbox =
+        metrics.boundingRect(QRect(0, 0, picture.width() - 2 * margin, 1000), Qt::TextWordWrap, caption);
+    QImage image(picture.width(), picture.height() + textbox.height() + 2 * margin, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.drawPixmap(0, 0, picture);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(margin, picture.height() + margin, picture.width() - 2 * margin, textbox.height()),
+                         Qt::TextWordWrap, caption);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        throw AppError(u"无法生成PNG图片"_s);
+    return bytes;
 }

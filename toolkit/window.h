@@ -3,6 +3,9 @@
 // and the window's role for screen readers.
 #pragma once
 
+#include <QByteArray>
+#include <QString>
+
 #include <QtCore/qnamespace.h>
 
 #include <initializer_list>
@@ -36,3 +39,7 @@ void stayabove(QWidget *dialog, const QWidget *owner);
 // Places a top-level window in the centre of the screen it will appear on, and
 // again by its frame once the window manager has framed it.
 void centreonscreen(QWidget *window);
+
+// What a control shows, with a caption under it in the window's font, as PNG
+// bytes: an exported chart carries what it shows. Fails with "无法生成PNG图片".
+QByteArray captionedpng(QWidget *shown, const QString &caption);

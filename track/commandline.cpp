@@ -117,15 +117,6 @@ setup setupfrom(const Tgivenoptions &given)
     return std::get<setup>(made);
 }
 
-void writeout(const QString &path, const QList<QByteArray> &lines)
-{
-    try {
-        savelines(path, lines);
-    } catch (const AppError &error) {
-        throw AppError(cannotwrite(path, error.message()), error.kind());
-    }
-}
-
 // One action on an open ledger.
 int act(Tledger &ledger, const Tgivenoptions &given, FILE *out)
 {
@@ -181,7 +172,7 @@ int act(Tledger &ledger, const Tgivenoptions &given, FILE *out)
         print(u"已撤销："_s + kindtext(undone.kind) + (undone.draw.isEmpty() ? QString() : u' ' + undone.draw)
               + u"；"_s + nextline(ledger.book()));
     } else if (given.has(u"--csv"_s)) {
-        writeout(given.value(u"--csv"_s), csvlines(ledger.book()));
+        exportlines(given.value(u"--csv"_s), csvlines(ledger.book()));
     }
     if (given.has(u"--status"_s)) {
         const QString json = given.value(u"--json"_s);
@@ -191,7 +182,7 @@ int act(Tledger &ledger, const Tgivenoptions &given, FILE *out)
         } else {
             print(statuslines(ledger.book()).join(u'\n'));
             if (!json.isEmpty())
-                writeout(json, {statusjson(ledger.book())});
+                exportbytes(json, statusjson(ledger.book()));
         }
     }
     return 0;

@@ -17,7 +17,6 @@
 #include "ui_frmtrack.h"
 
 #include <QAbstractTableModel>
-#include <QBuffer>
 #include <QChart>
 #include <QChartView>
 #include <QClipboard>
@@ -106,17 +105,6 @@ private:
 namespace {
 
 const QString recentkey = u"track/recent"_s;
-
-// An export that fails says which file and why.
-template <class Write>
-void exportto(const QString &path, Write &&write)
-{
-    try {
-        write();
-    } catch (const AppError &error) {
-        throw AppError(cannotwrite(path, error.message()));
-    }
-}
 
 } // namespace
 
@@ -605,7 +593,7 @@ void Tfrmtrack::btnsavecsvClick()
     const QString path = asksavefile(this, exportsetup(u"CSV文件(*.csv)"_s, u"csv"_s, u".csv"_s));
     if (path.isEmpty())
         return;
-    exportto(path, [&] { savelines(path, track::csvlines(m_ledger->book())); });
+    exportlines(path, track::csvlines(m_ledger->book()));
     messages::showmessage(u"成功保存！"_s);
 }
 
@@ -617,29 +605,10 @@ void Tfrmtrack::btnsavechartClick()
     if (path.isEmpty())
         return;
     // The picture carries what it shows: the ledger, its settings, the comparison.
-    const QPixmap chart = ui->chtledger->grab();
-    const QString text = QFileInfo(m_ledger->path()).fileName() + u"　"_s
-                         + track::setuptext(m_ledger->book().current()) + u'\n' + ui->lblband->text();
-    const QFont font = this->font();
-    const QFontMetrics metrics(font);
-    const int margin = 8;
-    const QRect textbox =
-        metrics.boundingRect(QRect(0, 0, chart.width() - 2 * margin, 1000), Qt::TextWordWrap, text);
-    QImage image(chart.width(), chart.height() + textbox.height() + 2 * margin, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        painter.drawPixmap(0, 0, chart);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        painter.drawText(QRect(margin, chart.height() + margin, chart.width() - 2 * margin, textbox.height()),
-                         Qt::TextWordWrap, text);
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
-        throw AppError(u"无法生成PNG图片"_s);
-    exportto(path, [&] { savebytes(path, bytes); });
+    const QByteArray bytes = captionedpng(ui->chtledger, QFileInfo(m_ledger->path()).fileName() + u"　"_s
+                                                             + track::setuptext(m_ledger->book().current()) + u'\n'
+                                                             + ui->lblband->text());
+    exportbytes(path, bytes);
     messages::showmessage(u"成功保存！"_s);
 }
 
