@@ -38,6 +38,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QSet>
+#include <QAccessible>
 #include <QTest>
 
 #ifdef Q_OS_LINUX
@@ -86,6 +87,7 @@ class TestToolkit : public QObject
 private slots:
     void init() { m_seams.emplace(); }
     void cleanup() { RELEASESEAMS(m_seams); }
+    void gridcellsaynotfocusedoncethefocusleaves();
 
     void errorscarrytheirkind();
     void progressshowsafterafifthofasecond();
@@ -523,6 +525,41 @@ void TestToolkit::taborderisaring()
     // Left out of the ring, the stray box still takes a click.
     QVERIFY(stray->focusPolicy() & Qt::ClickFocus);
     QVERIFY(!(stray->focusPolicy() & Qt::TabFocus));
+}
+
+// A screen reader asks each cell whether it has the focus: once the focus is
+// on another control, no cell of the grid may say so; back in the grid, the
+// cell it left is the current one again.
+void TestToolkit::gridcellsaynotfocusedoncethefocusleaves()
+{
+    QWidget window;
+    auto *grid = new Tstringgrid(&window);
+    grid->setGeometry(0, 0, 300, 200);
+    grid->setrowcount(4);
+    grid->setcolcount(3);
+    auto *button = new QPushButton(u"确定"_s, &window);
+    button->setGeometry(0, 210, 100, 30);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    grid->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_Right);
+    const QModelIndex current = grid->currentIndex();
+    QVERIFY(current.isValid());
+    const auto focusedcells = [&] {
+        QAccessibleInterface *table = QAccessible::queryAccessibleInterface(grid);
+        int focused = 0;
+        for (int k = 0; k < table->childCount(); ++k)
+            focused += table->child(k)->state().focused ? 1 : 0;
+        return focused;
+    };
+    QCOMPARE(focusedcells(), 1);
+    button->setFocus(Qt::TabFocusReason);
+    QCOMPARE(focusedcells(), 0);
+    grid->setFocus(Qt::BacktabFocusReason);
+    QCOMPARE(grid->currentIndex(), current);
+    QCOMPARE(focusedcells(), 1);
 }
 
 void TestToolkit::dialogsoverawindowontopstayontop()

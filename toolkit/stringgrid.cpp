@@ -332,6 +332,29 @@ int Tstringgrid::clientwidth() const
     return contentsRect().width() - (scrolls ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) : 0);
 }
 
+void Tstringgrid::focusOutEvent(QFocusEvent *event)
+{
+    QTableView::focusOutEvent(event);
+    if (!currentIndex().isValid())
+        return;
+    m_leftat = currentIndex();
+    selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}
+
+void Tstringgrid::focusInEvent(QFocusEvent *event)
+{
+    // Back where it was, without scrolling to it: the rows may have been
+    // scrolled meanwhile.
+    if (m_leftat.isValid() && !currentIndex().isValid()) {
+        const bool scrolls = hasAutoScroll();
+        setAutoScroll(false);
+        selectionModel()->setCurrentIndex(m_leftat, QItemSelectionModel::NoUpdate);
+        setAutoScroll(scrolls);
+    }
+    m_leftat = QPersistentModelIndex();
+    QTableView::focusInEvent(event);
+}
+
 void Tstringgrid::resizeEvent(QResizeEvent *event)
 {
     QTableView::resizeEvent(event);

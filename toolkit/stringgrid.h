@@ -92,6 +92,8 @@ public:
     int clientwidth() const;
 
 protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     void updateGeometries() override;
@@ -105,4 +107,7 @@ private:
     // Column 0 drawn again over the left edge, so it stays when the grid
     // scrolls sideways; it shares the model and the selection.
     QTableView *m_fixedcolumn;
+    // The current cell while the focus is elsewhere: a screen reader takes the
+    // current cell for the focused one, so the grid has none meanwhile.
+    QPersistentModelIndex m_leftat;
 };
