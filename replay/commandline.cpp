@@ -81,17 +81,6 @@ QString optionof(field f)
     return {};
 }
 
-// One of the words an option allows.
-int choice(const QMap<QString, QString> &given, const QString &name, const QStringList &words, int fallback)
-{
-    if (!given.contains(name))
-        return fallback;
-    const qsizetype index = words.indexOf(given[name]);
-    if (index < 0)
-        throw AppError(name + u" 只能是 "_s + words.join(u"、"_s));
-    return int(index);
-}
-
 // Two names of one file, as far as can be told before writing.
 bool samefile(const QString &a, const QString &b)
 {
@@ -105,9 +94,9 @@ bool samefile(const QString &a, const QString &b)
 request requestof(const QMap<QString, QString> &given)
 {
     request r;
-    r.how.type = planrules::kind(choice(given, u"--type"_s, {u"2"_s, u"3"_s}, 0));
-    r.how.mode = planrules::mode(choice(given, u"--mode"_s, modewords(), 0));
-    r.how.positions = history::positions(choice(given, u"--positions"_s, positionwords(), 2));
+    r.how.type = planrules::kind(optionchoice(given, u"--type"_s, {u"2"_s, u"3"_s}, 0));
+    r.how.mode = planrules::mode(optionchoice(given, u"--mode"_s, modewords(), 0));
+    r.how.positions = history::positions(optionchoice(given, u"--positions"_s, positionwords(), 2));
     for (const amount &a : amounts) {
         if (!given.contains(a.option))
             continue;
@@ -154,7 +143,7 @@ int run(const QStringList &args, FILE *out)
             throw AppError(u"参数 "_s + option + u" 缺少取值"_s);
     columns.draw = given.value(u"--draw-column"_s);
     columns.label = given.value(u"--label-column"_s);
-    columns.order = history::orderchoice(choice(given, u"--order"_s, {u"found"_s, u"oldest-first"_s, u"newest-first"_s}, 0));
+    columns.order = history::orderchoice(optionchoice(given, u"--order"_s, {u"found"_s, u"oldest-first"_s, u"newest-first"_s}, 0));
     const QString sourcename = source == u"-"_s ? u"标准输入"_s : source;
     history::parsed read;
     try {

@@ -123,3 +123,13 @@ int runcommandline(const QString &program, const std::function<QString()> &usage
     }
     return status;
 }
+
+int optionchoice(const QMap<QString, QString> &given, const QString &name, const QStringList &words, int fallback)
+{
+    if (!given.contains(name))
+        return fallback;
+    const qsizetype index = words.indexOf(given[name]);
+    if (index < 0)
+        throw AppError(name + u" 只能是 "_s + words.join(u"、"_s));
+    return int(index);
+}

@@ -32,6 +32,10 @@ struct Tgivenoptions
 // ("--type --mode bigsmall").
 Tgivenoptions readoptions(const QStringList &args, const QList<optionentry> &table);
 
+// The index of the word an option was given as, the fallback when it was not
+// given; fails naming the words it allows ("--mode 只能是 oddeven、bigsmall").
+int optionchoice(const QMap<QString, QString> &given, const QString &name, const QStringList &words, int fallback);
+
 // "[--type 2|3] [--mode …]" after `lead`, wrapped before `width` characters
 // under the first option.
 QString synopsis(const QString &lead, const QList<optionentry> &table, int width = 110);

@@ -70,22 +70,12 @@ const QStringList &setupoptions()
     return names;
 }
 
-int choice(const Tgivenoptions &given, const QString &name, const QStringList &words, int fallback)
-{
-    if (!given.has(name))
-        return fallback;
-    const qsizetype index = words.indexOf(given.value(name));
-    if (index < 0)
-        throw AppError(name + u" 只能是 "_s + words.join(u"、"_s));
-    return int(index);
-}
-
 setup setupfrom(const Tgivenoptions &given)
 {
     setuprequest r;
-    r.plan.how.type = planrules::kind(choice(given, u"--type"_s, {u"2"_s, u"3"_s}, 0));
-    r.plan.how.mode = planrules::mode(choice(given, u"--mode"_s, replay::modewords(), 0));
-    r.plan.how.positions = history::positions(choice(given, u"--positions"_s, replay::positionwords(), 2));
+    r.plan.how.type = planrules::kind(optionchoice(given.values, u"--type"_s, {u"2"_s, u"3"_s}, 0));
+    r.plan.how.mode = planrules::mode(optionchoice(given.values, u"--mode"_s, replay::modewords(), 0));
+    r.plan.how.positions = history::positions(optionchoice(given.values, u"--positions"_s, replay::positionwords(), 2));
     const struct
     {
         QString option;
