@@ -120,6 +120,10 @@ Tfrmtrack::Tfrmtrack(const QString &folder, QWidget *parent)
     ui->lblnext->setFont(strong);
     for (QLabel *label : {ui->lblnext, ui->lblrisk, ui->lblstatus, ui->lbllast, ui->lblband, ui->lblreadonly})
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Empty most of the time, they would be stops without a name for a screen
+    // reader; what they say is announced when they say it.
+    for (QLabel *label : {ui->lbllast, ui->lblreadonly})
+        label->setFocusPolicy(Qt::NoFocus);
     ui->lblreadonly->hide();
     ui->memnumbers->setAccessibleName(u"本期投注号码"_s);
 
@@ -201,6 +205,8 @@ void Tfrmtrack::takeledger(track::Tledger ledger)
                                             + u"（文件或它所在的磁盘不能写入），只能查看，不能记入、撤销或更改"_s
                                       : QString());
     ui->lblreadonly->setVisible(readonly);
+    if (readonly)
+        announcetext(ui->lblreadonly);
     ui->chkplaced->setChecked(true);
     ui->edtdraw->clear();
     ui->edtlabel->setText(track::nextlabel(m_ledger->book().lastlabel()));
@@ -241,9 +247,12 @@ void Tfrmtrack::refresh()
         if (const std::optional<track::nextbet> bet = book->upcoming(); bet && !book->whynobet())
             numbers = track::betnumbers(bet->plan);
     }
-    ui->memnumbers->setPlainText(numbers.isEmpty() ? QString()
-                                                   : u"共"_s + QString::number(numbers.size()) + u"注：\n"_s
-                                                         + planrules::copytext(numbers).replace(u"\r\n"_s, u"\n"_s).trimmed());
+    const QString listed = numbers.isEmpty() ? QString()
+                                             : u"共"_s + QString::number(numbers.size()) + u"注：\n"_s
+                                                   + planrules::copytext(numbers).replace(u"\r\n"_s, u"\n"_s).trimmed();
+    // Laid out again only when the bet changed.
+    if (ui->memnumbers->toPlainText() != listed)
+        ui->memnumbers->setPlainText(listed);
     ui->btncopy->setEnabled(!numbers.isEmpty());
 
     if (m_history->show(book))
