@@ -164,7 +164,7 @@ void BenchTrack::window()
     const QString path = dir.filePath(u"big.q3db"_s);
     writeledger(path, entries);
     resetpeak();
-    std::vector<double> opens, added;
+    std::vector<double> opens, handled, added;
     qint64 firstpeak = 0;
     for (int run = 0; run < 5; ++run) {
         Tfrmtrack window(dir.path());
@@ -185,13 +185,15 @@ void BenchTrack::window()
             draw->setText(QString::number(100 + k * 37));
             clock.start();
             enter->click();
+            handled.push_back(double(clock.nsecsElapsed()) / 1e6);
             QCoreApplication::processEvents();
             added.push_back(double(clock.nsecsElapsed()) / 1e6);
         }
     }
-    qInfo("window, ledger of %d entries: opened and shown, median %.1f ms; an entry in it, median %.1f ms;"
-          " peak RSS %lld MB at the first opening, %lld MB after all",
-          entries, median(opens), median(added), firstpeak / 1024, peakrsskb() / 1024);
+    qInfo("window, ledger of %d entries: opened and shown, median %.1f ms; an entry in it, median %.1f ms until every"
+          " control is set (on disk, the next bet in the panel), %.1f ms until the window is painted again; peak RSS"
+          " %lld MB at the first opening, %lld MB after all",
+          entries, median(opens), median(handled), median(added), firstpeak / 1024, peakrsskb() / 1024);
 }
 
 QTEST_MAIN(BenchTrack)
