@@ -14,6 +14,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <csignal>
 #include <QTest>
 
 #include <sqlite3.h>
@@ -127,6 +129,7 @@ private slots:
     void refusesfilesthatarenotitsown();
     void secondprogramisrefused();
     void survivesbeingkilled();
+    void afulldiskrefusestheentry();
     void commandline();
 };
 
@@ -504,6 +507,48 @@ void TestTrack::survivesbeingkilled()
         kept = ondisk;
     }
     QVERIFY(kept.size() > 5000); // the kills fell while it wrote
+}
+
+// A disk that fills up: the entry that does not fit is refused with the
+// system's reason, and the ledger holds just what was reported.
+void TestTrack::afulldiskrefusestheentry()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("a full disk is made here by a file-size limit, the Linux way");
+#else
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"a.q3db"_s);
+    const QString source = dir.filePath(u"draws.txt"_s);
+    {
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (const QString &draw : randomdraws(23, 3000))
+            file.write(draw.toUtf8() + '\n');
+    }
+    QCOMPARE(runtrack({u"--new"_s, path}).status, 0);
+    // Room for a few hundred entries more, in the ledger and in its journal alike.
+    const qint64 limit = QFileInfo(path).size() + 24 * 1024;
+    QProcess program;
+    program.setChildProcessModifier([limit] {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit size{};
+        size.rlim_cur = size.rlim_max = rlim_t(limit);
+        setrlimit(RLIMIT_FSIZE, &size);
+    });
+    program.start(QStringLiteral(QORVEL3D_TRACK), {u"--ledger"_s, path, u"--import"_s, source});
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitCode(), 1);
+    const QString error = QString::fromUtf8(program.readAllStandardError());
+    QVERIFY2(error.startsWith(u"qorvel3d-track: a.q3db：没有记入："_s), qPrintable(error));
+    const QStringList printed = QString::fromUtf8(program.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY(printed.size() > 10 && printed.size() < 3000);
+
+    track::Tledger ledger = track::Tledger::open(path);
+    QCOMPARE(qsizetype(ledger.book().draws()), printed.size());
+    // With room again, the ledger goes on from there.
+    ledger.add(drawentry(u"385"_s));
+    QCOMPARE(qsizetype(ledger.book().draws()), printed.size() + 1);
+#endif
 }
 
 void TestTrack::commandline()

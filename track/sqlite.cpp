@@ -58,8 +58,10 @@ bool Tstatement::step()
         return true;
     if (code == SQLITE_DONE)
         return false;
+    // The system's reason is read before the reset can forget it.
+    const int system = sqlite3_system_errno(m_db.handle());
     sqlite3_reset(m_statement);
-    m_db.fail(code);
+    m_db.fail(code, system);
 }
 
 void Tstatement::run()
@@ -146,6 +148,11 @@ QString Tdatabase::textof(const char *query)
 
 void Tdatabase::fail(int code) const
 {
+    fail(code, m_db ? sqlite3_system_errno(m_db) : 0);
+}
+
+void Tdatabase::fail(int code, int system) const
+{
     switch (code & 0xFF) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
@@ -163,10 +170,14 @@ void Tdatabase::fail(int code) const
     default:
         break;
     }
-    // The system's own reason where there is one: a removed medium, no permission.
-    const int system = m_db ? sqlite3_system_errno(m_db) : 0;
-    const QString own = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(code));
-    throw AppError(system != 0 ? fileerrortext(system, {}) : own, errorkind::io);
+    // The system's own reason where there is one: a removed medium, no
+    // permission, a file grown too large.
+    if (system != 0)
+        throw AppError(fileerrortext(system, {}), errorkind::io);
+    if ((code & 0xFF) == SQLITE_IOERR)
+        throw AppError(u"读写磁盘出错"_s, errorkind::io);
+    throw AppError(m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(code)),
+                   errorkind::io);
 }
 
 } // namespace sql

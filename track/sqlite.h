@@ -65,6 +65,8 @@ public:
     // causes (another program has the file, a full disk, a read-only file, no
     // database), else SQLite's own with the system's reason.
     [[noreturn]] void fail(int code) const;
+    // The same with the system's error code read before (0: none).
+    [[noreturn]] void fail(int code, int system) const;
     sqlite3 *handle() const { return m_db; }
 
 private:
