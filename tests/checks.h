@@ -4,6 +4,7 @@
 #include "toolkit/apperror.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QString>
@@ -15,6 +16,9 @@
 #include <unistd.h>
 #endif
 #ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #endif
 
@@ -74,3 +78,48 @@ inline QStringList randomdraws(quint32 seed, int count)
         draws.append(QString::number(random.bounded(1000)).rightJustified(3, u'0'));
     return draws;
 }
+
+// A file this program cannot write to: read-only, and for root, who writes to
+// read-only files too, immutable where the file system allows it. False when
+// neither holds; Treadonlyfile undoes it, so that the file can be removed.
+class Treadonlyfile
+{
+public:
+    explicit Treadonlyfile(const QString &path) : m_path(path)
+    {
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+#ifdef Q_OS_LINUX
+        if (QFileInfo(path).isWritable())
+            m_immutable = setimmutable(true);
+#endif
+    }
+    ~Treadonlyfile()
+    {
+#ifdef Q_OS_LINUX
+        if (m_immutable)
+            setimmutable(false);
+#endif
+        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    }
+    Treadonlyfile(const Treadonlyfile &) = delete;
+    Treadonlyfile &operator=(const Treadonlyfile &) = delete;
+    bool holds() const { return !QFileInfo(m_path).isWritable(); }
+
+private:
+#ifdef Q_OS_LINUX
+    bool setimmutable(bool on)
+    {
+        const int descriptor = ::open(QFile::encodeName(m_path).constData(), O_RDONLY);
+        if (descriptor < 0)
+            return false;
+        int flags = 0;
+        bool done = ::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = done && ::ioctl(descriptor, FS_IOC_SETFLAGS, &flags) == 0;
+        ::close(descriptor);
+        return done;
+    }
+    bool m_immutable = false;
+#endif
+    QString m_path;
+};

@@ -128,6 +128,7 @@ private slots:
     void refusesfilesthatarenotitsown_data();
     void refusesfilesthatarenotitsown();
     void secondprogramisrefused();
+    void areadonlyfileopensreadonly();
     void survivesbeingkilled();
     void afulldiskrefusestheentry();
     void commandline();
@@ -449,6 +450,31 @@ void TestTrack::secondprogramisrefused()
     // The first one goes on writing.
     first.add(drawentry(u"117"_s));
     QCOMPARE(first.book().draws(), 2);
+}
+
+void TestTrack::areadonlyfileopensreadonly()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"a.q3db"_s);
+    {
+        track::Tledger ledger = track::Tledger::create(path, setupof(planrules::kind::two, planrules::mode::oddeven));
+        ledger.add(drawentry(u"385"_s));
+    }
+    const Treadonlyfile readonly(path);
+    if (!readonly.holds())
+        QSKIP("this user writes to any file here (root, no immutable files): there is no read-only file to open");
+    const QByteArray before = filebytes(path);
+    track::Tledger ledger = track::Tledger::open(path);
+    QVERIFY(ledger.readonly());
+    QCOMPARE(ledger.book().draws(), 1);
+    QCOMPARE(failuremessage([&] { ledger.add(drawentry(u"117"_s)); }), u"a.q3db：账本是只读打开的，不能记入"_s);
+    QCOMPARE(failuremessage([&] { ledger.undo(); }), u"a.q3db：账本是只读打开的，不能撤销"_s);
+    const ran status = runtrack({u"--ledger"_s, path, u"--status"_s});
+    QCOMPARE(status.status, 0);
+    const ran draw = runtrack({u"--ledger"_s, path, u"--draw"_s, u"117"_s});
+    QCOMPARE(draw.status, 1);
+    QCOMPARE(draw.err, u"qorvel3d-track: a.q3db：账本是只读打开的，不能记入\n"_s);
+    QCOMPARE(filebytes(path), before);
 }
 
 // Killed at any moment, the ledger opens whole, with every entry it reported

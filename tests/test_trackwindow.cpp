@@ -638,9 +638,9 @@ void TestTrackWindow::areadonlyledgeronlyshows()
         e.draw = u"385"_s;
         made.add(e);
     }
-    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-    if (QFileInfo(path).isWritable())
-        QSKIP("this user writes to any file (root): there is no read-only file to open");
+    const Treadonlyfile readonly(path);
+    if (!readonly.holds())
+        QSKIP("this user writes to any file here (root, no immutable files): there is no read-only file to open");
     m_window->openledger(path);
     QVERIFY(m_window->ledger()->readonly());
     QVERIFY(control<QLabel>("lblreadonly")->isVisible());
