@@ -7,6 +7,7 @@
 #include "tests/checks.h"
 #include "tests/windowtest.h"
 #include "replay/report.h"
+#include "replay/u_preview.h"
 #include "track/recent.h"
 #include "track/sqlite.h"
 #include "track/store.h"
@@ -91,6 +92,7 @@ private:
     std::optional<Tquietseams> m_seams;
     std::optional<Tseamscope<Tseam<newledgerdialog::shown, newledgerdialog::answer>>> m_setups;
     std::optional<Tseamscope<Tseam<moneydialog::shown, moneydialog::answer>>> m_money;
+    std::optional<Tseamscope<Tseam<previewdialog::shown, previewdialog::answer>>> m_previews;
     std::unique_ptr<QTemporaryDir> m_folder;
     QTemporaryDir m_settings;
     std::unique_ptr<Tfrmtrack> m_window;
@@ -111,6 +113,7 @@ void TestTrackWindow::init()
     m_seams.emplace();
     m_setups.emplace(newledgerdialog::seam());
     m_money.emplace(moneydialog::seam());
+    m_previews.emplace(previewdialog::seam());
     QSettings().clear();
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_folder->isValid());
@@ -128,9 +131,12 @@ void TestTrackWindow::cleanup()
     newledgerdialog::seam().takerequests();
     moneydialog::seam().takerequests();
     messages::questions().takerequests();
-    const QStringList left = newledgerdialog::seam().takeleftovers() + moneydialog::seam().takeleftovers();
+    previewdialog::seam().takerequests();
+    const QStringList left = newledgerdialog::seam().takeleftovers() + moneydialog::seam().takeleftovers()
+                             + previewdialog::seam().takeleftovers();
     m_setups.reset();
     m_money.reset();
+    m_previews.reset();
     QVERIFY2(left.isEmpty(), qPrintable(left.join(u'\n')));
     RELEASESEAMS(m_seams);
 }
@@ -533,9 +539,19 @@ void TestTrackWindow::importsafterlisting()
 {
     openledger(u"账本.q3db"_s);
     QApplication::clipboard()->setText(u"2024003 391\n2024002 472\n2024001 385\n"_s);
-    // Said draw by draw first; cancelled, nothing is added.
+    // The replay's preview first; cancelled there, nothing more is asked.
+    previewdialog::seam().queueanswer({false, {}});
+    m_window->findChild<QAction *>(u"actpaste"_s)->trigger();
+    QList<previewdialog::shown> previewed = previewdialog::seam().takerequests();
+    QCOMPARE(previewed.size(), 1);
+    QCOMPARE(previewed[0].source, u"剪贴板"_s);
+    QVERIFY2(previewed[0].found.contains(u"新开奖在前"_s), qPrintable(previewed[0].found));
+    QCOMPARE(book().draws(), 0);
+    // Read, then said draw by draw; cancelled, nothing is added.
+    previewdialog::seam().queueanswer({true, {}});
     messages::questions().queueanswer(false);
     m_window->findChild<QAction *>(u"actpaste"_s)->trigger();
+    QCOMPARE(previewdialog::seam().takerequests().size(), 1);
     QList<messages::asked> asked = messages::questions().takerequests();
     QCOMPARE(asked.size(), 1);
     const QStringList lines = asked[0].details.split(u'\n');
@@ -547,8 +563,10 @@ void TestTrackWindow::importsafterlisting()
     QCOMPARE(asked[0].buttons, (QStringList{u"记入"_s, u"取消"_s}));
     QCOMPARE(book().draws(), 0);
 
+    previewdialog::seam().queueanswer({true, {}});
     messages::questions().queueanswer(true);
     m_window->findChild<QAction *>(u"actpaste"_s)->trigger();
+    QCOMPARE(previewdialog::seam().takerequests().size(), 1);
     QCOMPARE(messages::questions().takerequests().size(), 1);
     QCOMPARE(book().draws(), 3);
     VERIFYSTEP(checkshowsthebook());
@@ -567,8 +585,10 @@ void TestTrackWindow::importsafterlisting()
     file.write("2024004 385\n2024005 38\n");
     file.close();
     filedialogs::seam().queueanswer(bad);
+    previewdialog::seam().queueanswer({true, {}});
     m_window->findChild<QAction *>(u"actimportfile"_s)->trigger();
     filedialogs::seam().takerequests();
+    QCOMPARE(previewdialog::seam().takerequests().size(), 1);
     const QStringList said = takemessagetexts();
     QCOMPARE(said.size(), 1);
     QVERIFY2(said[0].startsWith(QDir::toNativeSeparators(bad) + u"中有1行有误"_s), qPrintable(said[0]));

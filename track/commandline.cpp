@@ -140,7 +140,7 @@ int act(Tledger &ledger, const Tgivenoptions &given, FILE *out)
             entry e;
             e.kind = entrykind::draw;
             e.draw = read.history.draw(k);
-            e.label = read.history.name(k);
+            e.label = read.history.label(k);
             ledger.add(e);
             print(drawline(ledger.book(), ledger.book().lines().back()));
         }

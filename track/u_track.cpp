@@ -1,6 +1,7 @@
 #include "track/u_track.h"
 
 #include "replay/report.h"
+#include "replay/u_preview.h"
 #include "track/recent.h"
 #include "track/store.h"
 #include "track/summary.h"
@@ -543,7 +544,13 @@ void Tfrmtrack::importdraws(const QByteArray &bytes, const QString &source)
 {
     if (!m_ledger || m_ledger->readonly())
         return;
-    const history::parsed read = history::parse(bytes, {m_ledger->book().current().how.positions, {}});
+    // The replay's preview first: the columns, the order, the lines skipped. The
+    // three digits of a five-digit draw are the ledger's, whatever it offers.
+    const history::positions positions = m_ledger->book().current().how.positions;
+    const std::optional<history::readoptions> how = askreadoptions(this, bytes, source, {positions, {}});
+    if (!how)
+        return;
+    const history::parsed read = history::parse(bytes, {positions, how->columns});
     if (!read.refusal.isEmpty()) {
         messages::showmessage(source + u"：无法读入开奖号码："_s + read.refusal);
         return;
