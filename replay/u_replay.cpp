@@ -78,12 +78,7 @@ Tfrmreplay::Tfrmreplay(const QString &openfolder, QWidget *parent)
     ui->setupUi(this);
     exposeaswindow(this);
     keepboxesoneline(this);
-    ui->opttype->setTitle(u"类型"_s);
-    ui->optmode->setTitle(u"模式"_s);
-    ui->optpositions->setTitle(u"位置"_s);
-    ui->opttype->setAccessibleName(u"类型"_s);
-    ui->optmode->setAccessibleName(u"模式"_s);
-    ui->optpositions->setAccessibleName(u"位置：五位开奖号码取哪三位"_s);
+    nameplanchoices(ui->opttype, ui->optmode, ui->optpositions);
     ui->memsummary->setAccessibleName(u"回测汇总"_s);
     ui->page->setAccessibleName(u"回测结果"_s);
     ui->memsummary->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
@@ -133,6 +128,16 @@ Tfrmreplay::Tfrmreplay(const QString &openfolder, QWidget *parent)
 }
 
 Tfrmreplay::~Tfrmreplay() = default;
+
+void nameplanchoices(Tradiogroup *type, Tradiogroup *mode, Tradiogroup *positions)
+{
+    type->setTitle(u"类型"_s);
+    mode->setTitle(u"模式"_s);
+    positions->setTitle(u"位置"_s);
+    type->setAccessibleName(u"类型"_s);
+    mode->setAccessibleName(u"模式"_s);
+    positions->setAccessibleName(u"位置：五位开奖号码取哪三位"_s);
+}
 
 void Tfrmreplay::openhistory(const QString &path)
 {

@@ -15,6 +15,7 @@ class Tfrmreplay;
 }
 
 class QChart;
+class Tradiogroup;
 class QChartView;
 namespace replay {
 class Tplanmodel;
@@ -83,3 +84,7 @@ private:
     bool m_stakefollows = true;
     bool m_daysfollow = true;
 };
+
+// The titles, and the names a screen reader says, of the three choices of a
+// plan: its type, its mode and the three digits of a five-digit draw.
+void nameplanchoices(Tradiogroup *type, Tradiogroup *mode, Tradiogroup *positions);

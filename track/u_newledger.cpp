@@ -2,6 +2,7 @@
 
 #include "replay/defaults.h"
 #include "replay/report.h"
+#include "replay/u_replay.h"
 #include "toolkit/guard.h"
 #include "toolkit/oneline.h"
 #include "toolkit/window.h"
@@ -16,12 +17,7 @@ Tfrmnewledger::Tfrmnewledger(const track::setup *current, std::optional<qint64> 
 {
     ui->setupUi(this);
     keepboxesoneline(this);
-    ui->opttype->setTitle(u"类型"_s);
-    ui->optmode->setTitle(u"模式"_s);
-    ui->optpositions->setTitle(u"位置"_s);
-    ui->opttype->setAccessibleName(u"类型"_s);
-    ui->optmode->setAccessibleName(u"模式"_s);
-    ui->optpositions->setAccessibleName(u"位置：五位开奖号码取哪三位"_s);
+    nameplanchoices(ui->opttype, ui->optmode, ui->optpositions);
     if (current) {
         setWindowTitle(u"更改设置"_s);
         const track::setup &s = *current;
