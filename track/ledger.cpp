@@ -111,10 +111,19 @@ QString nextlabel(const QString &label)
     return QString::number(text.toLongLong() + 1).rightJustified(text.size(), u'0');
 }
 
-Tbook::Tbook(const entry &created) : m_setup(created.settings), m_play(created.settings->how)
+namespace {
+
+const setup &firstsetup(const entry &created)
 {
     if (created.kind != entrykind::settings || !created.settings)
         throw AppError(u"账本的第一项必须是设置"_s);
+    return *created.settings;
+}
+
+} // namespace
+
+Tbook::Tbook(const entry &created) : m_setup(created.settings), m_play(firstsetup(created).how)
+{
     m_start = m_setup->bankroll;
     line first = lineof(created, kindtext(created.kind));
     first.bankroll = m_start;
