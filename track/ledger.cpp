@@ -160,22 +160,48 @@ std::optional<nextbet> Tbook::upcoming() const
 
 std::optional<QString> Tbook::whynobet() const
 {
-    const qint64 needed = replay::firstbet(m_setup->how.type);
-    if (!m_play.started()) {
+    return whynobetfor(upcoming());
+}
+
+std::optional<Tbook::nobet> Tbook::nobetfor(const std::optional<nextbet> &next) const
+{
+    if (!m_play.started())
+        return nobet::starting;
+    if (!next)
+        return nobet::notable;
+    const qint64 result = m_play.running();
+    if (m_setup->stoploss && result <= -*m_setup->stoploss)
+        return nobet::stoploss;
+    if (m_setup->takeprofit && result >= *m_setup->takeprofit)
+        return nobet::takeprofit;
+    if (const std::optional<qint64> now = money(); now && *now < next->stake)
+        return nobet::money;
+    return std::nullopt;
+}
+
+std::optional<QString> Tbook::whynobetfor(const std::optional<nextbet> &next) const
+{
+    // Worked out as words only here: the checks run for every entry a ledger replays.
+    const std::optional<nobet> why = nobetfor(next);
+    if (!why)
+        return std::nullopt;
+    const qint64 result = m_play.running();
+    switch (*why) {
+    case nobet::starting: {
+        const qint64 needed = replay::firstbet(m_setup->how.type);
         const qint64 missing = needed - m_play.draws();
         return replay::kindname(m_setup->how.type) + u"计划从最近"_s + (needed == 1 ? u"一"_s : u"两"_s)
                + u"期开奖号码开始：还要记入"_s + QString::number(std::max<qint64>(missing, 1)) + u"期开奖号码"_s;
     }
-    const std::optional<nextbet> next = upcoming();
-    if (!next)
+    case nobet::notable:
         return u"倍投表没有第"_s + QString::number(m_play.nextperiod()) + u"期"_s;
-    const qint64 result = m_play.running();
-    if (m_setup->stoploss && result <= -*m_setup->stoploss)
+    case nobet::stoploss:
         return u"已到止损：累计盈亏"_s + replay::moneytext(result) + u"，止损"_s + replay::moneytext(*m_setup->stoploss);
-    if (m_setup->takeprofit && result >= *m_setup->takeprofit)
+    case nobet::takeprofit:
         return u"已到止盈：累计盈亏"_s + replay::moneytext(result) + u"，止盈"_s + replay::moneytext(*m_setup->takeprofit);
-    if (const std::optional<qint64> now = money(); now && *now < next->stake)
-        return u"本金只剩"_s + replay::moneytext(*now) + u"，不够本期投注"_s + replay::moneytext(next->stake);
+    case nobet::money:
+        return u"本金只剩"_s + replay::moneytext(*money()) + u"，不够本期投注"_s + replay::moneytext(next->stake);
+    }
     return std::nullopt;
 }
 
@@ -207,7 +233,7 @@ std::optional<QString> Tbook::refusalof(const entry &e) const
         case entrykind::draw:
             if (!drawof(e.draw, m_setup->how.positions))
                 return u"开奖号码必须是三位数字，时时彩可以是五位"_s;
-            if (const std::optional<nextbet> next = upcoming(); next && e.placed && !whynobet()) {
+            if (const std::optional<nextbet> next = upcoming(); next && e.placed && !nobetfor(next)) {
                 // The sums this bet moves must stay within 64 bits.
                 const qint64 after = subchecked(m_play.running(), next->stake);
                 addchecked(after, next->prize);
@@ -289,7 +315,7 @@ void Tbook::apply(const entry &e)
         break;
     case entrykind::draw: {
         const std::optional<nextbet> next = upcoming();
-        const bool placed = e.placed && next && !whynobet();
+        const bool placed = e.placed && next && !nobetfor(next);
         if (next)
             l.words = &plantextof(next->plan);
         const QString draw = *drawof(e.draw, m_setup->how.positions);

@@ -145,6 +145,10 @@ private:
     std::shared_ptr<const setup> m_setup;
     replay::Tplay m_play;
     const QString &plantextof(const planrules::plan &p);
+    // whynobet() for the next bet worked out already, and the reason alone.
+    enum class nobet { starting, notable, stoploss, takeprofit, money };
+    std::optional<nobet> nobetfor(const std::optional<nextbet> &next) const;
+    std::optional<QString> whynobetfor(const std::optional<nextbet> &next) const;
     // The one copy of a line's words, shared by every line that says them.
     const QString *wordsof(const QString &text);
     line lineof(const entry &e, const QString &text);
