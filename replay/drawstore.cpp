@@ -1,6 +1,5 @@
 #include "replay/drawstore.h"
 
-
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -8,11 +7,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace history {
-namespace {
-
-// One shared text per number, so that handing a draw to the plan rules
-// allocates nothing.
-const std::array<QString, 1000> &drawtexts()
+const QString &drawtext(int number)
 {
     static const std::array<QString, 1000> texts = [] {
         std::array<QString, 1000> all;
@@ -20,10 +15,8 @@ const std::array<QString, 1000> &drawtexts()
             all[size_t(n)] = QString::number(n).rightJustified(3, u'0');
         return all;
     }();
-    return texts;
+    return texts[size_t(number)];
 }
-
-} // namespace
 
 Thistory::Tbytes::Tbytes(const Tbytes &other)
 {
@@ -75,7 +68,7 @@ void Thistory::Tbytes::squeeze()
 
 const QString &Thistory::draw(qint64 i) const
 {
-    return drawtexts()[m_draws[size_t(i)]];
+    return drawtext(m_draws[size_t(i)]);
 }
 
 QByteArrayView Thistory::labelbytes(qint64 i) const

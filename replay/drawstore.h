@@ -9,6 +9,10 @@
 
 namespace history {
 
+// A number 0..999 as a draw's three digits, "007": one shared text per number,
+// so that handing a draw to the plan rules allocates nothing.
+const QString &drawtext(int number);
+
 // Draws oldest first, held compactly: ten million of them stay small.
 class Thistory
 {

@@ -1,5 +1,7 @@
 #include "replay/play.h"
 
+#include "replay/drawstore.h"
+
 #include "toolkit/apperror.h"
 
 #include <algorithm>
@@ -37,7 +39,8 @@ public:
     {
         qint16 &known = m_starts[key(secondlatest, latest)];
         if (known == unknown)
-            known = qint16(intern(planrules::nextplan(m_type, m_mode, std::nullopt, textof(secondlatest), textof(latest))));
+            known = qint16(intern(planrules::nextplan(m_type, m_mode, std::nullopt, history::drawtext(secondlatest),
+                                                      history::drawtext(latest))));
         return known;
     }
 
@@ -48,8 +51,8 @@ public:
         if (const qint16 known = m_answers[size_t(current)][key]; known != unknown)
             return known;
         // Interning may grow the table, so the answer is stored only after it.
-        const int found = intern(planrules::nextplan(m_type, m_mode, m_plans[size_t(current)], textof(secondlatest),
-                                                  textof(latest)));
+        const int found = intern(planrules::nextplan(m_type, m_mode, m_plans[size_t(current)],
+                                                     history::drawtext(secondlatest), history::drawtext(latest)));
         m_answers[size_t(current)][key] = qint16(found);
         return found;
     }
@@ -64,9 +67,6 @@ private:
         return m_type == kind::two ? size_t(latest)
                                    : size_t(m_classes[size_t(secondlatest)]) * 8 + m_classes[size_t(latest)];
     }
-
-    // The rules read draws as text; the steps keep only their numbers.
-    static QString textof(int number) { return QString::number(number).rightJustified(3, u'0'); }
 
     int intern(std::optional<planrules::plan> plan)
     {

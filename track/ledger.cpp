@@ -163,6 +163,14 @@ std::optional<QString> Tbook::whynobet() const
     return whynobetfor(upcoming());
 }
 
+std::optional<nextbet> Tbook::proposed() const
+{
+    std::optional<nextbet> next = upcoming();
+    if (nobetfor(next))
+        return std::nullopt;
+    return next;
+}
+
 std::optional<Tbook::nobet> Tbook::nobetfor(const std::optional<nextbet> &next) const
 {
     if (!m_play.started())

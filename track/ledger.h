@@ -135,6 +135,8 @@ public:
     std::optional<nextbet> upcoming() const;
     // Why no bet is proposed for the next draw; none when one is.
     std::optional<QString> whynobet() const;
+    // The bet proposed for the next draw: the next period's, when nothing stands against it.
+    std::optional<nextbet> proposed() const;
     risk riskof(const nextbet &next) const;
     // A plan is running: settings cannot change.
     bool planrunning() const { return m_play.plan().periods > 0; }

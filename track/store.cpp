@@ -303,7 +303,7 @@ const entry &Tledger::add(entry e)
         e.draw = e.draw.trimmed();
         e.label = e.label.trimmed();
         // A bet that was not proposed was not placed.
-        e.placed = e.placed && m_book->upcoming() && !m_book->whynobet();
+        e.placed = e.placed && m_book->proposed();
     }
     if (const std::optional<QString> no = m_book->refusalof(e))
         throw AppError(*no);

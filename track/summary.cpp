@@ -18,11 +18,9 @@ namespace track {
 QStringList betnumbers(const planrules::plan &p)
 {
     QStringList numbers;
-    for (int n = 0; n < 1000; ++n) {
-        const QString draw = QString::number(n).rightJustified(3, u'0');
-        if (planrules::inbet(draw, p))
-            numbers.append(draw);
-    }
+    for (int n = 0; n < 1000; ++n)
+        if (planrules::inbet(history::drawtext(n), p))
+            numbers.append(history::drawtext(n));
     return numbers;
 }
 
@@ -68,7 +66,7 @@ QStringList statuslines(const Tbook &book)
                      + replay::moneytext(book.deposits()) + u"，取出"_s + replay::moneytext(book.withdrawals())
                      + u"，现有"_s + replay::moneytext(*money);
     lines << nextline(book);
-    if (const std::optional<nextbet> next = book.upcoming(); next && !book.whynobet()) {
+    if (const std::optional<nextbet> next = book.proposed()) {
         if (const std::optional<qint64> money = book.money())
             lines << u"投注前本金"_s + replay::moneytext(*money) + u"，投注后"_s
                          + replay::moneytext(*money - next->stake);
@@ -100,18 +98,18 @@ QByteArray statusjson(const Tbook &book)
     root[u"money"_s] = replay::moneyjson(out);
     const std::optional<QString> why = book.whynobet();
     const std::optional<nextbet> next = book.upcoming();
-    if (next && !why) {
+    if (const std::optional<nextbet> bet = book.proposed()) {
         QJsonArray numbers;
-        for (const QString &n : betnumbers(next->plan))
+        for (const QString &n : betnumbers(bet->plan))
             numbers.append(n);
-        root[u"next"_s] = QJsonObject{{u"period"_s, next->period},
-                                      {u"of"_s, next->of},
-                                      {u"plan_text"_s, planrules::plantext(next->plan)},
-                                      {u"multiple"_s, next->multiple},
-                                      {u"stake"_s, next->stake},
-                                      {u"plan_staked"_s, next->planstaked},
-                                      {u"prize"_s, next->prize},
-                                      {u"if_hit"_s, next->ifhit},
+        root[u"next"_s] = QJsonObject{{u"period"_s, bet->period},
+                                      {u"of"_s, bet->of},
+                                      {u"plan_text"_s, planrules::plantext(bet->plan)},
+                                      {u"multiple"_s, bet->multiple},
+                                      {u"stake"_s, bet->stake},
+                                      {u"plan_staked"_s, bet->planstaked},
+                                      {u"prize"_s, bet->prize},
+                                      {u"if_hit"_s, bet->ifhit},
                                       {u"numbers"_s, numbers}};
     } else {
         root[u"next"_s] = QJsonValue(QJsonValue::Null);
@@ -244,7 +242,7 @@ QStringList importlines(const std::deque<entry> &entries, const history::Thistor
         e.kind = entrykind::draw;
         e.draw = draws.draw(k);
         e.label = draws.label(k);
-        e.placed = book.upcoming() && !book.whynobet();
+        e.placed = book.proposed().has_value();
         const QString name = (e.label.isEmpty() ? QString() : e.label + u' ') + e.draw;
         if (const std::optional<QString> no = book.refusalof(e)) {
             lines.append(name + u"：不能记入："_s + *no);

@@ -245,7 +245,7 @@ void Tfrmtrack::refresh()
         ui->lblstatus->setText(status.mid(0, at).join(u'\n'));
         ui->lblrisk->setText(status.mid(at + 1).join(u'\n'));
         ui->lblrisk->setVisible(!ui->lblrisk->text().isEmpty());
-        if (const std::optional<track::nextbet> bet = book->upcoming(); bet && !book->whynobet())
+        if (const std::optional<track::nextbet> bet = book->proposed())
             numbers = track::betnumbers(bet->plan);
     }
     const QString listed = numbers.isEmpty() ? QString()
@@ -414,8 +414,8 @@ void Tfrmtrack::btnenterClick()
 
 void Tfrmtrack::btncopyClick()
 {
-    const std::optional<track::nextbet> bet = m_ledger ? m_ledger->book().upcoming() : std::nullopt;
-    if (!bet || m_ledger->book().whynobet())
+    const std::optional<track::nextbet> bet = m_ledger ? m_ledger->book().proposed() : std::nullopt;
+    if (!bet)
         return;
     const QStringList numbers = track::betnumbers(bet->plan);
     QGuiApplication::clipboard()->setText(planrules::copytext(numbers));
