@@ -87,9 +87,11 @@ void sameplans(const std::vector<replay::planresult> &a, const std::vector<repla
     }
 }
 
-QByteArray filehash(const QString &path)
+// A file of lines, each ended with LF.
+bool writelines(const QString &path, const QStringList &lines)
 {
-    return filebytes(path);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write((lines.join(u'\n') + u'\n').toUtf8()) >= 0;
 }
 
 struct ran
@@ -404,9 +406,7 @@ void TestTrack::refusesfilesthatarenotitsown()
     QTemporaryDir dir;
     const QString path = dir.filePath(u"账本.q3db"_s);
     if (damage == u"text"_s) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("期号 号码\n2024001 385\n");
+        QVERIFY(writelines(path, {u"期号 号码"_s, u"2024001 385"_s}));
     } else {
         {
             track::Tledger ledger = track::Tledger::create(path, setupof(planrules::kind::two, planrules::mode::oddeven));
@@ -429,11 +429,11 @@ void TestTrack::refusesfilesthatarenotitsown()
             file.write(QByteArray(8192, '\x5A'));
         }
     }
-    const QByteArray before = filehash(path);
+    const QByteArray before = filebytes(path);
     const QString refused = failuremessage([&] { track::Tledger::open(path); });
     QVERIFY2(refused.startsWith(u"账本.q3db："_s + message), qPrintable(refused));
     // Never written: not a byte, and no journal left beside it.
-    QCOMPARE(filehash(path), before);
+    QCOMPARE(filebytes(path), before);
     QVERIFY(!QFile::exists(path + u"-journal"_s));
 }
 
@@ -489,12 +489,10 @@ void TestTrack::survivesbeingkilled()
     const QString path = dir.filePath(u"a.q3db"_s);
     const QString source = dir.filePath(u"draws.txt"_s);
     const QStringList draws = randomdraws(17, 1000);
-    {
-        QFile file(source);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        for (int k = 0; k < draws.size(); ++k)
-            file.write(QStringLiteral("%1 %2\n").arg(2024001 + k).arg(draws[k]).toUtf8());
-    }
+    QStringList lines;
+    for (int k = 0; k < draws.size(); ++k)
+        lines.append(QString::number(2024001 + k) + u' ' + draws[k]);
+    QVERIFY(writelines(source, lines));
     QCOMPARE(runtrack({u"--new"_s, path}).status, 0);
     QStringList kept; // the draws the ledger must hold, in order
     QRandomGenerator random(2026);
@@ -545,12 +543,7 @@ void TestTrack::afulldiskrefusestheentry()
     QTemporaryDir dir;
     const QString path = dir.filePath(u"a.q3db"_s);
     const QString source = dir.filePath(u"draws.txt"_s);
-    {
-        QFile file(source);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        for (const QString &draw : randomdraws(23, 3000))
-            file.write(draw.toUtf8() + '\n');
-    }
+    QVERIFY(writelines(source, randomdraws(23, 3000)));
     QCOMPARE(runtrack({u"--new"_s, path}).status, 0);
     // Room for a few hundred entries more, in the ledger and in its journal alike.
     const qint64 limit = QFileInfo(path).size() + 24 * 1024;
