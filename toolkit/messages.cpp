@@ -11,6 +11,17 @@ using namespace Qt::Literals::StringLiterals;
 namespace messages {
 namespace {
 
+// The texts of a box's buttons as a user sees them; the button that shows the
+// details is not counted.
+QStringList buttontexts(const QMessageBox &box)
+{
+    QStringList texts;
+    for (QAbstractButton *button : box.buttons())
+        if (box.buttonRole(button) != QMessageBox::ActionRole)
+            texts.append(button->text());
+    return texts;
+}
+
 void show(const QString &text, const QString &caption, QMessageBox::Icon icon, bool chineseok)
 {
     QWidget *owner = QApplication::activeWindow();
@@ -19,10 +30,7 @@ void show(const QString &text, const QString &caption, QMessageBox::Icon icon, b
     if (chineseok)
         box.button(QMessageBox::Ok)->setText(u"确定"_s);
     if (seam().active()) {
-        QStringList buttons;
-        for (const QAbstractButton *button : box.buttons())
-            buttons.append(button->text());
-        seam().record({box.text(), box.windowTitle(), box.icon(), buttons});
+        seam().record({box.text(), box.windowTitle(), box.icon(), buttontexts(box)});
         return;
     }
     box.exec();
@@ -68,14 +76,9 @@ bool confirm(const QString &text, const QString &yes, const QString &details)
     box.setEscapeButton(cancel);
     if (!details.isEmpty())
         box.setDetailedText(details);
-    if (questions().active()) {
-        QStringList buttons;
-        for (QAbstractButton *button : box.buttons())
-            if (box.buttonRole(button) != QMessageBox::ActionRole) // the details button
-                buttons.append(button->text());
-        return questions().answer(
-            {box.text(), box.detailedText(), box.windowTitle(), box.icon(), buttons, box.defaultButton()->text()});
-    }
+    if (questions().active())
+        return questions().answer({box.text(), box.detailedText(), box.windowTitle(), box.icon(), buttontexts(box),
+                                   box.defaultButton()->text()});
     box.exec();
     return box.clickedButton() == accept;
 }
